@@ -1,0 +1,71 @@
+// tarnwick-cli: the device link and the DataLog decoding without a window.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/DeviceCommands.h"
+#include "cli/FileCommands.h"
+#include "platform/VersionInfo.h"
+
+namespace {
+
+void PrintUsage(std::ostream& out) {
+    out << "Usage: tarnwick-cli [--simulator] [--settings FILE] COMMAND [OPTIONS]\n"
+           "\n"
+           "Service tool for the QEL control module: talks to the instrument through the\n"
+           "interface box (or the built-in simulator) and decodes DataLog files.\n"
+           "\n"
+           "Instrument and interface box:\n";
+    tw::cli::PrintDeviceCommandsHelp(out);
+    out << "\nDataLog files (no interface box needed):\n";
+    tw::cli::PrintFileCommandsHelp(out);
+    out << "\nGlobal options:\n"
+           "  --simulator        use the built-in simulated interface box and instrument\n"
+           "  --settings FILE    read this settings file instead of tarnwick.ini beside the "
+           "program\n"
+           "  --help             show this help; COMMAND --help shows a command's options\n"
+           "  --version          show the program's version\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // The command is the first word that is not an option (or an option's value).
+    std::string command;
+    std::vector<std::string> rest;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (command.empty() && (a == "--help" || a == "-h")) {
+            PrintUsage(std::cout);
+            return 0;
+        }
+        if (command.empty() && a == "--version") {
+            const tw::VersionInfo v = tw::BuiltInVersionInfo();
+            std::cout << "tarnwick-cli (" << v.productName << ") " << v.fileVersion << "\n";
+            return 0;
+        }
+        if (command.empty() && !a.empty() && a[0] != '-') {
+            command = a;
+            continue;
+        }
+        rest.push_back(a);
+        // Options of the command line that take a value.
+        if ((a == "--settings" || a == "--password-file") && i + 1 < args.size()) {
+            rest.push_back(args[++i]);
+        }
+    }
+    if (command.empty()) {
+        PrintUsage(std::cerr);
+        return 2;
+    }
+    if (tw::cli::IsDeviceCommand(command)) {
+        return tw::cli::RunDeviceCommand(command, rest, std::cout, std::cerr);
+    }
+    if (tw::cli::IsFileCommand(command)) {
+        return tw::cli::RunFileCommand(command, rest, std::cout, std::cerr);
+    }
+    std::cerr << "tarnwick-cli: unknown command '" << command << "'\n"
+              << "Try 'tarnwick-cli --help'.\n";
+    return 2;
+}

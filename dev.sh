@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Developer entry point: installs what the build needs (Debian 12), builds, runs, tests.
+#   ./dev.sh run            set up, build, start with the simulated interface box
+#   ./dev.sh test           set up, build, run every test (+ portability builds)
+#   ./dev.sh build          set up and build only
+#   ./dev.sh deps           install the Debian packages only
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+BUILD=${TW_BUILD_DIR:-$ROOT/build}
+JOBS=${TW_JOBS:-$(nproc)}
+
+# Debian packages the build, the tests and the tools need.
+PACKAGES=(
+    g++ cmake ninja-build ccache pkg-config git
+    qt6-base-dev qt6-svg-dev libgl-dev
+    libsodium-dev libinih-dev
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    xxd poppler-utils fonts-dejavu-core
+    clang-14 g++-mingw-w64-x86-64-posix
+)
+
+as_root() {
+    if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+deps() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        as_root apt-get update -qq
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+            "${missing[@]}"
+    fi
+}
+
+configure() {
+    local dir=$1; shift
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=${TW_BUILD_TYPE:-RelWithDebInfo} \
+        -DTW_WERROR=${TW_WERROR:-ON} "$@" >/dev/null
+}
+
+build() {
+    configure "$BUILD"
+    cmake --build "$BUILD" -j "$JOBS"
+}
+
+# The Qt-free libraries also build with clang++-14 and with MinGW-w64 (the fuzzers and the
+# Windows build use them).
+portability() {
+    echo "== Qt-free code with clang++-14"
+    configure "$ROOT/build-clang" -DCMAKE_CXX_COMPILER=clang++-14 -DTW_WITH_QT=OFF \
+        -DTW_WITH_TESTS=OFF
+    cmake --build "$ROOT/build-clang" -j "$JOBS"
+    echo "== Qt-free libraries with MinGW-w64"
+    configure "$ROOT/build-mingw" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
+        -DTW_WITH_QT=OFF -DTW_WITH_TESTS=OFF -DTW_WITH_CLI=OFF
+    cmake --build "$ROOT/build-mingw" -j "$JOBS"
+}
+
+cmd=${1:-help}
+shift || true
+case "$cmd" in
+    deps) deps ;;
+    build) deps; build ;;
+    run)
+        deps
+        build
+        "$BUILD/bin/tarnwick-cli" --simulator identity
+        "$BUILD/bin/tarnwick-cli" --simulator box-version
+        ;;
+    test)
+        deps
+        build
+        (cd "$BUILD" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" "$@")
+        portability
+        ;;
+    *)
+        sed -n '2,7p' "$0"
+        exit 2
+        ;;
+esac
