@@ -47,8 +47,8 @@ using CreateFileFn = FtHandle(TW_FTAPI*)(const char* name, FtDword access, FtDwo
 using CloseHandleFn = FtBool(TW_FTAPI*)(FtHandle handle);
 using WriteFileFn = FtBool(TW_FTAPI*)(FtHandle handle, void* buffer, FtDword count,
                                       FtDword* written, void* overlapped);
-using ReadFileFn = FtBool(TW_FTAPI*)(FtHandle handle, void* buffer, FtDword capacity,
-                                     FtDword* read, void* overlapped);
+using ReadFileFn = FtBool(TW_FTAPI*)(FtHandle handle, void* buffer, FtDword capacity, FtDword* read,
+                                     void* overlapped);
 using SetupCommFn = FtBool(TW_FTAPI*)(FtHandle handle, FtDword inQueue, FtDword outQueue);
 using GetCommStateFn = FtBool(TW_FTAPI*)(FtHandle handle, Ftdcb* dcb);
 using SetCommStateFn = FtBool(TW_FTAPI*)(FtHandle handle, Ftdcb* dcb);
@@ -105,7 +105,7 @@ struct D2xxDriver::Api {
     SetCommTimeoutsFn setCommTimeouts = nullptr;
     ListDevicesFn listDevices = nullptr;
 
-    // Resolves the entry points in the library's documented order; false at the first missing.
+    // Resolves the nine entry points one by one; false at the first that is missing.
     bool ResolveAll(void* module) {
         return Resolve(module, "FT_W32_CreateFile", createFile) &&
                Resolve(module, "FT_W32_CloseHandle", closeHandle) &&
@@ -167,8 +167,9 @@ bool D2xxDriver::ListDescription(uint32_t index, std::string& description) {
     }
     // The text ends at its first NUL; a description that fills the buffer has none.
     const void* nul = std::memchr(buffer, '\0', sizeof buffer);
-    const size_t length =
-        nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - buffer) : sizeof buffer;
+    const size_t length = nul != nullptr
+                              ? static_cast<size_t>(static_cast<const char*>(nul) - buffer)
+                              : sizeof buffer;
     description.assign(buffer, length);
     return true;
 }

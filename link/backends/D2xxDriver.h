@@ -16,7 +16,7 @@ namespace tw {
 std::string DefaultD2xxLibraryName();
 
 class D2xxDriver final : public BoxDriver {
-public:
+  public:
     explicit D2xxDriver(std::string libraryName = DefaultD2xxLibraryName());
     ~D2xxDriver() override;
     D2xxDriver(const D2xxDriver&) = delete;
@@ -40,7 +40,7 @@ public:
     void CloseHandle() override;
     bool IsOpen() const override { return handle_ != nullptr; }
 
-private:
+  private:
     struct Api;  // the nine entry points
 
     std::string libraryName_;

@@ -9,10 +9,19 @@
 
 #include "link/BoxDriver.h"
 
+struct termios;
+
 namespace tw {
 
+// The DCB's baud rate, data bits, parity, stop bits and flow control in termios terms. One and a
+// half stop bits, which termios lacks, become two. False (and `tio` untouched) for a setting
+// termios cannot express.
+bool DcbToTermios(const Ftdcb& dcb, termios& tio);
+// The other way, for GetCommState; fields termios does not know are zero.
+void TermiosToDcb(const termios& tio, Ftdcb& dcb);
+
 class SerialDriver final : public BoxDriver {
-public:
+  public:
     // Maps a tty name ("ttyUSB0") to the device to open.
     using DevicePathFn = std::function<std::string(const std::string& ttyName)>;
 
@@ -52,7 +61,7 @@ public:
     // The USB product string of a tty; false when sysfs has none.
     bool ProductOf(const std::string& ttyName, std::string& product) const;
 
-private:
+  private:
     bool OpenDevice(const std::string& path);
     // TIOCMBIS/TIOCMBIC; a line that has no modem lines (a pseudo terminal) counts as success.
     bool SetModemLines(unsigned long request, int lines);
