@@ -14,7 +14,7 @@ JOBS=${TW_JOBS:-$(nproc)}
 PACKAGES=(
     g++ cmake ninja-build ccache pkg-config git
     qt6-base-dev qt6-svg-dev libgl-dev
-    libsodium-dev libinih-dev
+    libsodium-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xxd poppler-utils fonts-dejavu-core
     clang-14 g++-mingw-w64-x86-64-posix
