@@ -118,7 +118,10 @@ void RunInstrumentRequest(BoxLink& link, TCQelMsgRecord& r) {
     const int32_t n = r.ReplyLen;
     const uint8_t* reply = r.ReplyBuf.data();
 
-    if (reply[2] == 0x1F) {
+    // An error reply never carries the data asked for. For codes 1 and 15 nothing else would
+    // catch it (their data are simply the bytes that came), so it fails the request outright.
+    const bool errorReply = reply[2] == 0x1F;
+    if (errorReply) {
         switch (reply[4]) {
             case 0xF0:
                 link.Log("ERROR : Invalid message length");
@@ -134,7 +137,7 @@ void RunInstrumentRequest(BoxLink& link, TCQelMsgRecord& r) {
         }
     }
     r.ReplyHex = BytesToHex(reply, static_cast<size_t>(n));
-    r.Valid = r.WriteOk && r.FrameOk;
+    r.Valid = r.WriteOk && r.FrameOk && !errorReply;
 
     if (r.ReplyHex == "$10$02$13$00$10$03") {
         r.Valid = false;

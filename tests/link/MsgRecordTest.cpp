@@ -167,6 +167,15 @@ TEST(RunInstrumentRequest, ErrorRepliesAreLogged) {
     }
 }
 
+TEST(RunInstrumentRequest, ErrorReplyFailsEvenWhereNoOtherCheckWould) {
+    for (uint8_t code : {1, 15}) {
+        Exchange x;
+        x.Instrument(code, {{0x10, 0x02, 0x1F, 0x04, 0xF2, 0x00, 0x00, 0x10, 0x03}});
+        EXPECT_TRUE(x.rec->FrameOk);
+        EXPECT_FALSE(x.rec->Valid) << int(code);
+    }
+}
+
 TEST(RunInstrumentRequest, NoDataReplyFailsEveryCommandAndLogsTheTime) {
     for (uint8_t code = 1; code <= 15; ++code) {
         Exchange x;
