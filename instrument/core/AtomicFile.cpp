@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/ProgramFolder.h"
+
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -25,6 +27,15 @@ std::string WriteError(const std::string& path, const std::string& reason) {
 
 std::string ErrnoText(int err) { return std::generic_category().message(err); }
 
+// Paths are UTF-8; on Windows they go through the wide-character API.
+std::FILE* OpenForWriting(const std::filesystem::path& p) {
+#ifdef _WIN32
+    return _wfopen(p.c_str(), L"wb");
+#else
+    return std::fopen(p.c_str(), "wb");
+#endif
+}
+
 bool SyncToDisk(std::FILE* f) {
 #ifdef _WIN32
     return _commit(_fileno(f)) == 0;
@@ -38,10 +49,11 @@ bool SyncToDisk(std::FILE* f) {
 std::optional<std::string> WriteFileAtomically(const std::string& path,
                                                const std::vector<uint8_t>& bytes) {
     namespace fs = std::filesystem;
-    const std::string temp = path + ".tmp";
+    const fs::path target = PathFromUtf8(path);
+    const fs::path temp = PathFromUtf8(path + ".tmp");
 
     errno = 0;
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    std::FILE* f = OpenForWriting(temp);
     if (f == nullptr) return CreateError(path, ErrnoText(errno ? errno : EIO));
 
     bool ok = true;
@@ -68,7 +80,7 @@ std::optional<std::string> WriteFileAtomically(const std::string& path,
         return WriteError(path, ErrnoText(err ? err : EIO));
     }
 
-    fs::rename(temp, path, ec);
+    fs::rename(temp, target, ec);
     if (ec) {
         std::error_code ignored;
         fs::remove(temp, ignored);

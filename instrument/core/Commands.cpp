@@ -41,8 +41,8 @@ std::optional<int> FromBcd(uint8_t bcd) {
     return high * 10 + low;
 }
 
-bool SendCommand(BoxLink& link, TCQelMsgRecord& record, uint8_t address, Cmd command,
-                 uint8_t arg1, uint8_t arg2, uint8_t arg3, bool showError) {
+bool SendCommand(BoxLink& link, TCQelMsgRecord& record, uint8_t address, Cmd command, uint8_t arg1,
+                 uint8_t arg2, uint8_t arg3, bool showError) {
     record.Address = address;
     record.Command = static_cast<uint8_t>(command);
     record.Arg1 = arg1;

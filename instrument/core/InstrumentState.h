@@ -14,14 +14,14 @@ namespace tw::instrument {
 
 // Texts of the identity and clock fields.
 struct InstrumentFields {
-    std::string iID;                 // instrument address, two hex digits; empty before a read
-    std::string d[12];               // d[1]..d[11]: hour, minute, day, month, year, SID 1..3,
-                                     // FF 1, FF 2, type, each "%2.2X"; d[0] unused
-    std::string serialId;            // serial number in decimal
-    std::string rm1, rm2, rm3;       // radio module serial, firmware, preferred base ID
+    std::string iID;            // instrument address, two hex digits; empty before a read
+    std::string d[12];          // d[1]..d[11]: hour, minute, day, month, year, SID 1..3,
+                                // FF 1, FF 2, type, each "%2.2X"; d[0] unused
+    std::string serialId;       // serial number in decimal
+    std::string rm1, rm2, rm3;  // radio module serial, firmware, preferred base ID
     bool radioModuleVisible = false;
-    std::string iDate;               // "Date", the short date format
-    std::string iTime;               // "Time", "hh:nn"
+    std::string iDate;  // "Date", the short date format
+    std::string iTime;  // "Time", "hh:nn"
 
     friend bool operator==(const InstrumentFields&, const InstrumentFields&) = default;
 };

@@ -50,25 +50,51 @@ SettingsControls ShowSettingsPage(const InstrumentSettings& s) {
     c.trackPosition = TempLChanged(c.tempL);
 
     switch (s.cylinder) {
-        case kCylinder4500: c.cylinder = Cylinder::Psi4500; break;
-        case kCylinder3000: c.cylinder = Cylinder::Psi3000; break;
-        case kCylinder2216: c.cylinder = Cylinder::Psi2216; break;
-        default: c.cylinder = Cylinder::None; break;
+        case kCylinder4500:
+            c.cylinder = Cylinder::Psi4500;
+            break;
+        case kCylinder3000:
+            c.cylinder = Cylinder::Psi3000;
+            break;
+        case kCylinder2216:
+            c.cylinder = Cylinder::Psi2216;
+            break;
+        default:
+            c.cylinder = Cylinder::None;
+            break;
     }
     switch (s.timeRemaining) {
-        case kTimeRemainingZeroPsi: c.timeRemaining = TimeRemaining::ZeroPsi; break;
-        case kTimeRemainingLowAlarm: c.timeRemaining = TimeRemaining::LowAlarmSetPoint; break;
-        default: c.timeRemaining = TimeRemaining::None; break;
+        case kTimeRemainingZeroPsi:
+            c.timeRemaining = TimeRemaining::ZeroPsi;
+            break;
+        case kTimeRemainingLowAlarm:
+            c.timeRemaining = TimeRemaining::LowAlarmSetPoint;
+            break;
+        default:
+            c.timeRemaining = TimeRemaining::None;
+            break;
     }
     switch (s.regulator) {
-        case kRegulatorMmr: c.regulator = Regulator::Mmr; break;
-        case kRegulatorBmr: c.regulator = Regulator::Bmr; break;
-        default: c.regulator = Regulator::None; break;
+        case kRegulatorMmr:
+            c.regulator = Regulator::Mmr;
+            break;
+        case kRegulatorBmr:
+            c.regulator = Regulator::Bmr;
+            break;
+        default:
+            c.regulator = Regulator::None;
+            break;
     }
     switch (s.tagMemory) {
-        case kTagMemoryDelete24h: c.tagMemory = TagMemory::Delete24h; break;
-        case kTagMemoryKeep: c.tagMemory = TagMemory::KeepUntilNextRead; break;
-        default: c.tagMemory = TagMemory::None; break;
+        case kTagMemoryDelete24h:
+            c.tagMemory = TagMemory::Delete24h;
+            break;
+        case kTagMemoryKeep:
+            c.tagMemory = TagMemory::KeepUntilNextRead;
+            break;
+        default:
+            c.tagMemory = TagMemory::None;
+            break;
     }
     return c;
 }
@@ -103,34 +129,47 @@ std::string Unknown(uint8_t code) { return "unknown (0x" + Hex2(code) + ")"; }
 
 std::string CylinderText(uint8_t code) {
     switch (code) {
-        case kCylinder4500: return "4500 PSI";
-        case kCylinder3000: return "3000 PSI";
-        case kCylinder2216: return "2216 PSI";
-        default: return Unknown(code);
+        case kCylinder4500:
+            return "4500 PSI";
+        case kCylinder3000:
+            return "3000 PSI";
+        case kCylinder2216:
+            return "2216 PSI";
+        default:
+            return Unknown(code);
     }
 }
 
 std::string RegulatorText(uint8_t code) {
     switch (code) {
-        case kRegulatorMmr: return "MMR";
-        case kRegulatorBmr: return "BMR";
-        default: return Unknown(code);
+        case kRegulatorMmr:
+            return "MMR";
+        case kRegulatorBmr:
+            return "BMR";
+        default:
+            return Unknown(code);
     }
 }
 
 std::string TimeRemainingText(uint8_t code) {
     switch (code) {
-        case kTimeRemainingZeroPsi: return "0 PSI";
-        case kTimeRemainingLowAlarm: return "Low Alarm Set Point";
-        default: return Unknown(code);
+        case kTimeRemainingZeroPsi:
+            return "0 PSI";
+        case kTimeRemainingLowAlarm:
+            return "Low Alarm Set Point";
+        default:
+            return Unknown(code);
     }
 }
 
 std::string TagMemoryText(uint8_t code) {
     switch (code) {
-        case kTagMemoryDelete24h: return "Delete after 24 hours off";
-        case kTagMemoryKeep: return "Keep current ID in memory until next ID Tag read";
-        default: return Unknown(code);
+        case kTagMemoryDelete24h:
+            return "Delete after 24 hours off";
+        case kTagMemoryKeep:
+            return "Keep current ID in memory until next ID Tag read";
+        default:
+            return Unknown(code);
     }
 }
 

@@ -1,0 +1,38 @@
+// Opening the interface box for one command of the command line: the simulated box on the real
+// clock with --simulator, else the vendor's D2XX library and, on Linux, the kernel's serial
+// driver when the library cannot be loaded or does not find the box.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+
+#include "link/Link.h"
+#include "platform/Settings.h"
+
+namespace tw::cli {
+
+inline constexpr const char* kErrorLoadingDriver = "Error loading FTD2XX.DLL!";
+inline constexpr const char* kBoxNotFound = "Interface Box not found!";
+
+class Device {
+  public:
+    Device(std::unique_ptr<Clock> clock, std::vector<std::unique_ptr<BoxDriver>> drivers,
+           const ProgramSettings& settings, std::ostream& log);
+    ~Device();
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    BoxLink& link() { return *link_; }
+
+  private:
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<BoxLink> link_;
+};
+
+// Opens the box. On failure writes "Error loading FTD2XX.DLL!" or "Interface Box not found!"
+// (with the backend's reason, when it has one, on a second line) to `err` and returns null.
+// The link's debug lines go to `err` when the settings' Debug is on.
+std::unique_ptr<Device> OpenDevice(bool simulator, const ProgramSettings& settings,
+                                   std::ostream& err);
+
+}  // namespace tw::cli

@@ -1,0 +1,821 @@
+#include "cli/DeviceCommands.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "cli/Device.h"
+#include "instrument/core/Commands.h"
+#include "instrument/core/Download.h"
+#include "instrument/core/ReadInstrument.h"
+#include "instrument/core/Replies.h"
+#include "instrument/core/Service.h"
+#include "instrument/core/WriteInstrument.h"
+#include "link/MsgRecord.h"
+#include "platform/DateFormat.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
+#include "shell/core/Password.h"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace tw::cli {
+namespace {
+
+using namespace tw::instrument;
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// ---------------------------------------------------------------------------------------------
+// Options
+
+struct Options {
+    bool help = false;
+    bool simulator = false;
+    std::optional<std::string> settingsPath;
+    std::optional<std::string> passwordFile;
+    // read-settings
+    bool json = false;
+    // download
+    std::optional<std::string> outFile;
+    // write-settings
+    std::optional<std::string> date;
+    std::optional<std::string> time;
+    bool pcClock = false;
+    bool dryRun = false;
+    std::optional<std::string> cylinder;
+    std::optional<std::string> timeRemaining;
+    std::optional<std::string> temperatureAlarm;
+    std::optional<std::string> tagMemory;
+    // hash-password
+    std::optional<std::string> level;
+};
+
+struct CommandInfo {
+    const char* name;
+    const char* synopsis;
+    const char* summary;
+    std::set<std::string> options;  // command options besides the global ones
+    const char* optionHelp;
+};
+
+const std::vector<CommandInfo>& Commands() {
+    static const std::vector<CommandInfo> commands = {
+        {"identity", "identity", "read the instrument's identity and clock", {}, ""},
+        {"box-version", "box-version", "read the interface box's firmware version", {}, ""},
+        {"read-settings",
+         "read-settings [--json]",
+         "read identity, clock, radio module and the five settings; saves Work/eeprom.dump",
+         {"--json"},
+         "  --json                     print the values as one JSON object\n"},
+        {"write-settings",
+         "write-settings [OPTIONS]",
+         "set the instrument's clock and settings (reads them first)",
+         {"--date", "--time", "--pc-clock", "--cylinder", "--time-remaining", "--temperature-alarm",
+          "--tag-memory", "--dry-run"},
+         "  --date DATE                instrument date in the short date format (yyyy-mm-dd)\n"
+         "  --time HH:NN               instrument time\n"
+         "  --pc-clock                 set date and time from this computer's clock\n"
+         "  --cylinder 4500|3000|2216  cylinder type (access level 2)\n"
+         "  --time-remaining 0psi|low-alarm\n"
+         "                             basis of the time-remaining calculation\n"
+         "  --temperature-alarm off|on|<°F>\n"
+         "                             alarm off, on with the threshold the instrument holds,\n"
+         "                             or on with a threshold of 120 to 180 °F (level 2)\n"
+         "  --tag-memory delete-24h|keep\n"
+         "                             duration of the ID tag memory\n"
+         "  --dry-run                  print what would change and write nothing\n"
+         "Values not given are written back as read; the regulator location always is.\n"},
+        {"selftest", "selftest", "start the instrument's self-test (access level 2)", {}, ""},
+        {"calibrate", "calibrate", "start a pressure calibration (access level 2)", {}, ""},
+        {"reset", "reset", "reset the instrument (access level 2)", {}, ""},
+        {"clear-log",
+         "clear-log",
+         "clear the instrument's log data memory (access level 2)",
+         {},
+         ""},
+        {"download",
+         "download [-o FILE]",
+         "download the data memory into a DataLog file and print its path",
+         {"-o", "--output"},
+         "  -o, --output FILE          write the DataLog file here instead of the DataLog "
+         "folder\n"},
+        {"hash-password",
+         "hash-password [--level 1|2]",
+         "print the settings file line for an access password",
+         {"--level"},
+         "  --level 1|2                access level the password is for (default 2)\n"},
+    };
+    return commands;
+}
+
+const CommandInfo* FindCommand(const std::string& name) {
+    for (const CommandInfo& c : Commands()) {
+        if (name == c.name) return &c;
+    }
+    return nullptr;
+}
+
+bool TakesValue(const std::string& option) {
+    static const std::set<std::string> withValue = {
+        "--settings",   "--password-file",  "-o",
+        "--output",     "--date",           "--time",
+        "--cylinder",   "--time-remaining", "--temperature-alarm",
+        "--tag-memory", "--level"};
+    return withValue.count(option) != 0;
+}
+
+// Parses the arguments of one command; on a usage error writes it to `err` and returns false.
+bool ParseOptions(const CommandInfo& cmd, const std::vector<std::string>& args, Options& o,
+                  std::ostream& err) {
+    static const std::set<std::string> global = {"--simulator", "--settings", "--password-file",
+                                                 "--help", "-h"};
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::optional<std::string> inlineValue;
+        if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+        }
+        if (global.count(arg) == 0 && cmd.options.count(arg) == 0) {
+            err << "tarnwick-cli " << cmd.name << ": unknown option or argument '" << args[i]
+                << "'\n";
+            return false;
+        }
+        std::string value;
+        if (TakesValue(arg)) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                err << "tarnwick-cli " << cmd.name << ": option " << arg << " needs a value\n";
+                return false;
+            }
+        } else if (inlineValue) {
+            err << "tarnwick-cli " << cmd.name << ": option " << arg << " takes no value\n";
+            return false;
+        }
+        if (arg == "--help" || arg == "-h")
+            o.help = true;
+        else if (arg == "--simulator")
+            o.simulator = true;
+        else if (arg == "--settings")
+            o.settingsPath = value;
+        else if (arg == "--password-file")
+            o.passwordFile = value;
+        else if (arg == "--json")
+            o.json = true;
+        else if (arg == "-o" || arg == "--output")
+            o.outFile = value;
+        else if (arg == "--date")
+            o.date = value;
+        else if (arg == "--time")
+            o.time = value;
+        else if (arg == "--pc-clock")
+            o.pcClock = true;
+        else if (arg == "--dry-run")
+            o.dryRun = true;
+        else if (arg == "--cylinder")
+            o.cylinder = value;
+        else if (arg == "--time-remaining")
+            o.timeRemaining = value;
+        else if (arg == "--temperature-alarm")
+            o.temperatureAlarm = value;
+        else if (arg == "--tag-memory")
+            o.tagMemory = value;
+        else if (arg == "--level")
+            o.level = value;
+    }
+    return true;
+}
+
+void PrintCommandHelp(const CommandInfo& cmd, std::ostream& out) {
+    out << "Usage: tarnwick-cli [--simulator] [--settings FILE] " << cmd.synopsis << "\n\n"
+        << cmd.summary << ".\n";
+    if (*cmd.optionHelp != '\0') out << "\nOptions:\n" << cmd.optionHelp;
+    out << "\nGlobal options:\n"
+           "  --simulator                use the built-in simulated box and instrument\n"
+           "  --settings FILE            settings file (default: tarnwick.ini beside the program)\n"
+           "  --password-file FILE       read the password from the first line of FILE instead\n"
+           "                             of asking for it\n"
+           "\nExit status: 0 success, 1 device or file failure, 2 wrong usage or access refused.\n";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Passwords
+
+// Reads one line from the terminal without echoing it; from a pipe it reads the line as it comes.
+bool ReadLineWithoutEcho(const char* prompt, std::string& line, std::ostream& err) {
+    err << prompt << std::flush;
+    bool ok = false;
+#ifdef _WIN32
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    const bool console = GetConsoleMode(in, &mode) != 0;
+    if (console) SetConsoleMode(in, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+    ok = static_cast<bool>(std::getline(std::cin, line));
+    if (console) {
+        SetConsoleMode(in, mode);
+        err << "\n";
+    }
+#else
+    termios old{};
+    const bool tty = isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &old) == 0;
+    if (tty) {
+        termios quiet = old;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    ok = static_cast<bool>(std::getline(std::cin, line));
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+        err << "\n";
+    }
+#endif
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return ok;
+}
+
+bool StdinIsTerminal() {
+#ifdef _WIN32
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+#else
+    return isatty(STDIN_FILENO) != 0;
+#endif
+}
+
+// The password from --password-file (its first line) or typed at a prompt. False with a message
+// on `err` when there is none.
+bool ObtainPassword(const Options& o, bool confirm, std::string& password, std::ostream& err) {
+    if (o.passwordFile) {
+        std::ifstream file(PathFromUtf8(*o.passwordFile), std::ios::binary);
+        if (!file) {
+            err << "tarnwick-cli: cannot read the password file '" << *o.passwordFile << "'\n";
+            return false;
+        }
+        std::getline(file, password);
+        if (!password.empty() && password.back() == '\r') password.pop_back();
+    } else {
+        if (!ReadLineWithoutEcho("Password: ", password, err)) {
+            err << "tarnwick-cli: no password given\n";
+            return false;
+        }
+        // Typed blind, a password is asked twice; a pipe brings it once.
+        if (confirm && StdinIsTerminal()) {
+            std::string again;
+            const bool same =
+                ReadLineWithoutEcho("Repeat password: ", again, err) && again == password;
+            WipeString(again);
+            if (!same) {
+                WipeString(password);
+                err << "tarnwick-cli: the two passwords differ\n";
+                return false;
+            }
+        }
+    }
+    if (password.empty()) {
+        err << "tarnwick-cli: the password is empty\n";
+        return false;
+    }
+    return true;
+}
+
+// Access level 2 for the functions the window offers only there. False with a message when the
+// password is missing or grants less.
+bool RequireLevel2(const Options& o, const ProgramSettings& settings, std::ostream& err) {
+    if (settings.passwordLevel2Hash.empty()) {
+        err << "tarnwick-cli: this needs access level 2, and the settings file holds no "
+               "PasswordLevel2 in section [Access] (see 'tarnwick-cli hash-password')\n";
+        return false;
+    }
+    std::string password;
+    if (!ObtainPassword(o, /*confirm=*/false, password, err)) return false;
+    const int level =
+        AccessLevelForPassword(password, settings.passwordLevel1Hash, settings.passwordLevel2Hash);
+    WipeString(password);
+    if (level == 2) return true;
+    err << (level == 0 ? "Invalid value for password." : "Access level 2 is required.") << "\n";
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output helpers
+
+std::string JsonString(const std::string& s) {
+    std::string r = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"':
+                r += "\\\"";
+                break;
+            case '\\':
+                r += "\\\\";
+                break;
+            case '\n':
+                r += "\\n";
+                break;
+            case '\r':
+                r += "\\r";
+                break;
+            case '\t':
+                r += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    r += buf;
+                } else {
+                    r += static_cast<char>(c);
+                }
+        }
+    }
+    return r + "\"";
+}
+
+// The instrument clock from its BCD fields, as yyyy-mm-dd hh:nn whether or not it is a date.
+std::string ClockText(const InstrumentFields& f) {
+    return "20" + f.d[5] + "-" + f.d[4] + "-" + f.d[3] + " " + f.d[1] + ":" + f.d[2];
+}
+
+void ReportFailure(const Outcome& outcome, std::ostream& err) {
+    // The command line reports every failure, also those the window leaves to its debug log.
+    std::string text = outcome.HasMessage() ? outcome.message : kCommunicationError;
+    for (char& c : text) {
+        if (c == '\r') c = '\n';
+    }
+    err << text << "\n";
+}
+
+// ---------------------------------------------------------------------------------------------
+// A command's run: settings, folders and the open device.
+
+struct Session {
+    ProgramSettings settings;
+    std::unique_ptr<Device> device;
+    std::unique_ptr<InstrumentContext> context;
+    InstrumentState state;
+};
+
+// Reads the settings file; a file named with --settings must exist.
+bool LoadSettings(const Options& o, ProgramSettings& settings, std::ostream& err) {
+    std::string path = DefaultSettingsPath();
+    if (o.settingsPath) {
+        path = *o.settingsPath;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec)) {
+            err << "tarnwick-cli: settings file '" << path << "' not found\n";
+            return false;
+        }
+    }
+    settings = ReadProgramSettings(path);
+    return true;
+}
+
+// Creates "Work" and "DataLog" beside the program, as the program's start does, and opens the
+// box. Returns the exit status of a failure, or nullopt.
+std::optional<int> StartSession(const Options& o, Session& s, std::ostream& err) {
+    NormalizeShortDateFormat();
+    const std::string work = JoinPath(ProgramFolder(), "Work");
+    const std::string dataLog = JoinPath(ProgramFolder(), "DataLog");
+    EnsureFolder(work);
+    EnsureFolder(dataLog);
+    s.device = OpenDevice(o.simulator, s.settings, err);
+    if (!s.device) return kExitFailure;
+    s.context = std::make_unique<InstrumentContext>(
+        InstrumentContext{s.device->link(), work, dataLog, s.settings.readPageCount});
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+int RunIdentity(Session& s, std::ostream& out, std::ostream& err) {
+    auto record = std::make_unique<TCQelMsgRecord>();
+    if (!SendCommand(s.device->link(), *record, 0, Cmd::ReadIdentity)) {
+        ReportFailure(CommunicationFailure(), err);
+        return kExitFailure;
+    }
+    const IdentityReply id = DecodeIdentity(record->DataBuf.data());
+    out << "Address: " << Hex2(id.address) << "\n"
+        << "Clock: 20" << Hex2(id.year) << "-" << Hex2(id.month) << "-" << Hex2(id.day) << " "
+        << Hex2(id.hour) << ":" << Hex2(id.minute) << "\n"
+        << "Serial number: " << id.SerialNumber() << "\n"
+        << "FF 1: " << Hex2(id.ff1) << "\n"
+        << "FF 2: " << Hex2(id.ff2) << "\n"
+        << "Type: " << Hex2(id.type) << "\n";
+    return kExitOk;
+}
+
+int RunBoxVersion(Session& s, std::ostream& out, std::ostream& err) {
+    auto record = std::make_unique<TCQelMsgRecord>();
+    record->Command = kBoxReadVersion;
+    record->PayloadCount = 0;
+    if (!RunBoxRequest(s.device->link(), *record)) {
+        err << "Error reading Version\n";
+        return kExitFailure;
+    }
+    out << "Version: " << static_cast<int>(record->ReplyBuf[6]) << "."
+        << static_cast<int>(record->ReplyBuf[7]) << static_cast<int>(record->ReplyBuf[8]) << "\n";
+    return kExitOk;
+}
+
+void PrintSettingsText(const InstrumentState& st, std::ostream& out) {
+    const InstrumentFields& f = st.fields;
+    out << "Instr. ID: " << f.iID << "\n"
+        << "Serial ID: " << f.serialId << "\n"
+        << "Clock: " << ClockText(f) << "\n"
+        << "Date: " << f.iDate << "\n"
+        << "Time: " << f.iTime << "\n"
+        << "FF 1: " << f.d[9] << "\n"
+        << "FF 2: " << f.d[10] << "\n"
+        << "Type: " << f.d[11] << "\n";
+    if (f.radioModuleVisible) {
+        out << "Radiomodul serial ID: " << f.rm1 << "\n"
+            << "Radiomodul firmware version: " << f.rm2 << "\n"
+            << "Prefered base ID: " << f.rm3 << "\n";
+    }
+    if (!st.settingsRead) return;
+    const InstrumentSettings& v = *st.settingsRead;
+    out << "Cylinder Type: " << CylinderText(v.cylinder) << "\n"
+        << "Set Time Remaining Calculation: " << TimeRemainingText(v.timeRemaining) << "\n"
+        << "Temperature Alarm: " << TemperatureText(v.temperatureRaw) << "\n"
+        << "Duration of ID Tag Memory: " << TagMemoryText(v.tagMemory) << "\n"
+        << "Location of regulator: " << RegulatorText(v.regulator) << "\n";
+}
+
+void PrintSettingsJson(const InstrumentState& st, std::ostream& out) {
+    const InstrumentFields& f = st.fields;
+    out << "{\n"
+        << "  \"instrumentId\": " << JsonString(f.iID) << ",\n"
+        << "  \"serialId\": " << JsonString(f.serialId) << ",\n"
+        << "  \"clock\": " << JsonString(ClockText(f)) << ",\n"
+        << "  \"date\": " << JsonString(f.iDate) << ",\n"
+        << "  \"time\": " << JsonString(f.iTime) << ",\n"
+        << "  \"ff1\": " << JsonString(f.d[9]) << ",\n"
+        << "  \"ff2\": " << JsonString(f.d[10]) << ",\n"
+        << "  \"type\": " << JsonString(f.d[11]) << ",\n";
+    if (f.radioModuleVisible) {
+        out << "  \"radioModule\": {\"serialId\": " << JsonString(f.rm1)
+            << ", \"firmwareVersion\": " << JsonString(f.rm2)
+            << ", \"preferredBaseId\": " << JsonString(f.rm3) << "},\n";
+    } else {
+        out << "  \"radioModule\": null,\n";
+    }
+    if (st.settingsRead) {
+        const InstrumentSettings& v = *st.settingsRead;
+        const SettingsControls& c = st.controls;
+        out << "  \"settings\": {\n"
+            << "    \"cylinderType\": " << JsonString(CylinderText(v.cylinder)) << ",\n"
+            << "    \"timeRemainingCalculation\": "
+            << JsonString(TimeRemainingText(v.timeRemaining)) << ",\n"
+            << "    \"temperatureAlarm\": " << (c.temperatureAlarm ? "true" : "false") << ",\n"
+            << "    \"temperatureThresholdF\": " << StrToIntDef(c.tempL, 0) << ",\n"
+            << "    \"temperatureRaw\": " << static_cast<int>(v.temperatureRaw) << ",\n"
+            << "    \"tagMemoryDuration\": " << JsonString(TagMemoryText(v.tagMemory)) << ",\n"
+            << "    \"regulatorLocation\": " << JsonString(RegulatorText(v.regulator)) << "\n"
+            << "  }\n";
+    } else {
+        out << "  \"settings\": null\n";
+    }
+    out << "}\n";
+}
+
+int RunReadSettings(const Options& o, Session& s, std::ostream& out, std::ostream& err) {
+    const ReadOutcome read = ReadInstrument(*s.context, s.state, /*withSettingsPage=*/true);
+    if (!read.identityRead || !read.completed) {
+        ReportFailure(read.outcome, err);
+        return kExitFailure;
+    }
+    if (o.json) {
+        PrintSettingsJson(s.state, out);
+    } else {
+        PrintSettingsText(s.state, out);
+    }
+    // The settings were read, but the dump could not be saved.
+    if (!read.outcome.ok) {
+        ReportFailure(read.outcome, err);
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+// Option values of write-settings, checked before anything is sent.
+struct WriteChanges {
+    std::optional<Cylinder> cylinder;
+    std::optional<TimeRemaining> timeRemaining;
+    std::optional<TagMemory> tagMemory;
+    std::optional<bool> alarm;
+    std::optional<int> threshold;
+    bool needsLevel2 = false;
+};
+
+bool ParseWriteChanges(const Options& o, WriteChanges& ch, std::ostream& err) {
+    const auto bad = [&](const char* option, const std::string& value, const char* expected) {
+        err << "tarnwick-cli write-settings: invalid value '" << value << "' for " << option
+            << " (expected " << expected << ")\n";
+        return false;
+    };
+    if (o.pcClock && (o.date || o.time)) {
+        err << "tarnwick-cli write-settings: --pc-clock cannot be combined with --date or "
+               "--time\n";
+        return false;
+    }
+    if (o.cylinder) {
+        static const std::map<std::string, Cylinder> m = {
+            {"4500", Cylinder::Psi4500}, {"3000", Cylinder::Psi3000}, {"2216", Cylinder::Psi2216}};
+        const auto it = m.find(*o.cylinder);
+        if (it == m.end()) return bad("--cylinder", *o.cylinder, "4500, 3000 or 2216");
+        ch.cylinder = it->second;
+        ch.needsLevel2 = true;
+    }
+    if (o.timeRemaining) {
+        if (*o.timeRemaining == "0psi") {
+            ch.timeRemaining = TimeRemaining::ZeroPsi;
+        } else if (*o.timeRemaining == "low-alarm") {
+            ch.timeRemaining = TimeRemaining::LowAlarmSetPoint;
+        } else {
+            return bad("--time-remaining", *o.timeRemaining, "0psi or low-alarm");
+        }
+    }
+    if (o.tagMemory) {
+        if (*o.tagMemory == "delete-24h") {
+            ch.tagMemory = TagMemory::Delete24h;
+        } else if (*o.tagMemory == "keep") {
+            ch.tagMemory = TagMemory::KeepUntilNextRead;
+        } else {
+            return bad("--tag-memory", *o.tagMemory, "delete-24h or keep");
+        }
+    }
+    if (o.temperatureAlarm) {
+        const std::string& v = *o.temperatureAlarm;
+        if (v == "off") {
+            ch.alarm = false;
+        } else if (v == "on") {
+            ch.alarm = true;
+        } else {
+            const int32_t f = StrToIntDef(v, -1);
+            if (v.empty() || v[0] < '0' || v[0] > '9' || f < kTempLMin || f > kTempLMax) {
+                return bad("--temperature-alarm", v, "off, on or 120 to 180");
+            }
+            ch.alarm = true;
+            ch.threshold = f;
+            ch.needsLevel2 = true;
+        }
+    }
+    if (o.date) {
+        LocalDateTime d;
+        if (!TryStrToDate(*o.date, d)) {
+            err << InvalidDateMessage(*o.date) << "\n";
+            return false;
+        }
+    }
+    if (o.time) {
+        LocalDateTime t;
+        const std::string& v = *o.time;
+        if (v.size() != 5 || !TryStrToTime(v, t)) {
+            err << InvalidTimeMessage(v) << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+void ApplyWriteChanges(const Options& o, const WriteChanges& ch, InstrumentState& st) {
+    if (o.date) {
+        LocalDateTime d;
+        TryStrToDate(*o.date, d);
+        st.fields.iDate = FormatDateTime(GlobalFormatSettings().shortDateFormat, d);
+    }
+    if (o.time) {
+        LocalDateTime t;
+        TryStrToTime(*o.time, t);
+        st.fields.iTime = FormatDateTime("hh:nn", t);
+    }
+    SettingsControls& c = st.controls;
+    if (ch.cylinder) c.cylinder = *ch.cylinder;
+    if (ch.timeRemaining) c.timeRemaining = *ch.timeRemaining;
+    if (ch.tagMemory) c.tagMemory = *ch.tagMemory;
+    if (ch.alarm) c.temperatureAlarm = *ch.alarm;
+    if (ch.threshold) {
+        c.tempL = std::to_string(*ch.threshold);
+        c.trackPosition = TempLChanged(c.tempL);
+    }
+}
+
+// Prints each value the prepared commands would change on the instrument; returns how many.
+int PrintDifferences(const InstrumentState& before, const std::vector<WriteCommand>& commands,
+                     std::ostream& out) {
+    const InstrumentFields& f = before.fields;
+    const InstrumentSettings& v = *before.settingsRead;
+    int changes = 0;
+    const auto line = [&](const std::string& name, const std::string& from, const std::string& to) {
+        if (from == to) return;
+        out << name << ": " << from << " -> " << to << "\n";
+        ++changes;
+    };
+    for (const WriteCommand& c : commands) {
+        switch (c.command) {
+            case Cmd::SetDate:
+                line("Date", "20" + f.d[5] + "-" + f.d[4] + "-" + f.d[3],
+                     "20" + Hex2(c.arg3) + "-" + Hex2(c.arg2) + "-" + Hex2(c.arg1));
+                break;
+            case Cmd::SetTime:
+                line("Time", f.d[1] + ":" + f.d[2], Hex2(c.arg1) + ":" + Hex2(c.arg2));
+                break;
+            case Cmd::SetCylinderType:
+                line("Cylinder Type", CylinderText(v.cylinder), CylinderText(c.arg1));
+                break;
+            case Cmd::SetRegulatorLocation:
+                line("Location of regulator", RegulatorText(v.regulator), RegulatorText(c.arg1));
+                break;
+            case Cmd::SetTemperatureAlarm: {
+                const auto raw = [](uint8_t r) {
+                    return TemperatureText(r) + " (raw " + std::to_string(r) + ")";
+                };
+                line("Temperature Alarm", raw(v.temperatureRaw), raw(c.arg1));
+                break;
+            }
+            case Cmd::SetTimeRemainingBasis:
+                line("Set Time Remaining Calculation", TimeRemainingText(v.timeRemaining),
+                     TimeRemainingText(c.arg1));
+                break;
+            case Cmd::SetTagMemoryDuration:
+                line("Duration of ID Tag Memory", TagMemoryText(v.tagMemory),
+                     TagMemoryText(c.arg1));
+                break;
+            default:
+                break;
+        }
+    }
+    return changes;
+}
+
+int RunWriteSettings(const Options& o, Session& s, std::ostream& out, std::ostream& err) {
+    // Everything the user typed is checked before the instrument is touched.
+    WriteChanges changes;
+    if (!ParseWriteChanges(o, changes, err)) return kExitUsage;
+    if (changes.needsLevel2 && !RequireLevel2(o, s.settings, err)) return kExitUsage;
+    if (auto failed = StartSession(o, s, err)) return *failed;
+
+    const ReadOutcome read = ReadInstrument(*s.context, s.state, /*withSettingsPage=*/true);
+    if (!read.identityRead || !read.completed) {
+        ReportFailure(read.outcome, err);
+        return kExitFailure;
+    }
+    if (!read.outcome.ok) ReportFailure(read.outcome, err);  // dump not saved; settings were read
+
+    const InstrumentState before = s.state;
+    ApplyWriteChanges(o, changes, s.state);
+    // Fix the clock values now, so what is printed is exactly what is sent.
+    const PreparedWrite prepared =
+        PrepareWrite(s.state, o.pcClock, s.device->link().clock().LocalNow());
+    if (!prepared.outcome.ok) {
+        ReportFailure(prepared.outcome, err);
+        return kExitUsage;
+    }
+    if (PrintDifferences(before, prepared.commands, out) == 0) {
+        out << "No value differs from what the instrument holds.\n";
+    }
+    if (o.dryRun) return kExitOk;
+
+    const WriteOutcome written = WriteInstrument(*s.context, s.state, /*usePcDate=*/false);
+    if (!written.outcome.ok) {
+        ReportFailure(written.outcome, err);
+        return kExitFailure;
+    }
+    out << "Settings written.\n";
+    return kExitOk;
+}
+
+int RunService(const std::string& name, const Options& o, Session& s, std::ostream& out,
+               std::ostream& err) {
+    if (!RequireLevel2(o, s.settings, err)) return kExitUsage;
+    if (auto failed = StartSession(o, s, err)) return *failed;
+    // The window needs an instrument read first; so does the command line.
+    const ReadOutcome read = ReadInstrument(*s.context, s.state, /*withSettingsPage=*/false);
+    if (!read.completed) {
+        ReportFailure(read.outcome, err);
+        return kExitFailure;
+    }
+    static const std::map<std::string, std::pair<ServiceFunction, const char*>> functions = {
+        {"selftest", {ServiceFunction::SelfTest, "Selftest"}},
+        {"calibrate", {ServiceFunction::StartCalibration, "Start Calibration"}},
+        {"reset", {ServiceFunction::Reset, "Reset Instrument"}},
+        {"clear-log", {ServiceFunction::ClearLog, "Clear Log Data Memory"}},
+    };
+    const auto& [function, caption] = functions.at(name);
+    const ServiceOutcome result = RunServiceFunction(*s.context, s.state, function);
+    if (!result.outcome.ok) {
+        ReportFailure(result.outcome, err);
+        return kExitFailure;
+    }
+    out << caption << ": acknowledged by the instrument.\n";
+    return kExitOk;
+}
+
+int RunDownload(const Options& o, Session& s, std::ostream& out, std::ostream& err) {
+    if (o.outFile && o.outFile->empty()) {
+        err << "tarnwick-cli download: the output file name is empty\n";
+        return kExitUsage;
+    }
+    if (auto failed = StartSession(o, s, err)) return *failed;
+    const ReadOutcome read = ReadInstrument(*s.context, s.state, /*withSettingsPage=*/false);
+    if (!read.completed) {
+        ReportFailure(read.outcome, err);
+        return kExitFailure;
+    }
+    const DownloadOutcome result =
+        DownloadDataMemory(*s.context, s.state, o.outFile.value_or(std::string()));
+    if (result.fileWritten) out << result.path << "\n";
+    if (!result.outcome.ok) {
+        ReportFailure(result.outcome, err);
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+int RunHashPassword(const Options& o, std::ostream& out, std::ostream& err) {
+    const std::string level = o.level.value_or("2");
+    if (level != "1" && level != "2") {
+        err << "tarnwick-cli hash-password: --level must be 1 or 2\n";
+        return kExitUsage;
+    }
+    std::string password;
+    if (!ObtainPassword(o, /*confirm=*/true, password, err)) return kExitUsage;
+    const std::optional<std::string> hash = HashPassword(password);
+    WipeString(password);
+    if (!hash) {
+        err << "tarnwick-cli hash-password: the password could not be hashed\n";
+        return kExitFailure;
+    }
+    out << "PasswordLevel" << level << "=" << *hash << "\n";
+    return kExitOk;
+}
+
+}  // namespace
+
+bool IsDeviceCommand(const std::string& name) { return FindCommand(name) != nullptr; }
+
+void PrintDeviceCommandsHelp(std::ostream& out) {
+    for (const CommandInfo& c : Commands()) {
+        std::string synopsis = c.synopsis;
+        if (synopsis.size() < 30) synopsis.resize(30, ' ');
+        out << "  " << synopsis << " " << c.summary << "\n";
+    }
+}
+
+int RunDeviceCommand(const std::string& name, const std::vector<std::string>& args,
+                     std::ostream& out, std::ostream& err) {
+    const CommandInfo* cmd = FindCommand(name);
+    if (cmd == nullptr) {
+        err << "tarnwick-cli: unknown command '" << name << "'\n";
+        return kExitUsage;
+    }
+    Options o;
+    if (!ParseOptions(*cmd, args, o, err)) {
+        err << "Try 'tarnwick-cli " << name << " --help'.\n";
+        return kExitUsage;
+    }
+    if (o.help) {
+        PrintCommandHelp(*cmd, out);
+        return kExitOk;
+    }
+    if (name == "hash-password") return RunHashPassword(o, out, err);
+
+    Session s;
+    if (!LoadSettings(o, s.settings, err)) return kExitUsage;
+    if (name == "write-settings") return RunWriteSettings(o, s, out, err);
+    if (name == "selftest" || name == "calibrate" || name == "reset" || name == "clear-log") {
+        return RunService(name, o, s, out, err);
+    }
+    if (name == "download") return RunDownload(o, s, out, err);
+    if (auto failed = StartSession(o, s, err)) return *failed;
+    if (name == "identity") return RunIdentity(s, out, err);
+    if (name == "box-version") return RunBoxVersion(s, out, err);
+    return RunReadSettings(o, s, out, err);
+}
+
+}  // namespace tw::cli

@@ -1,0 +1,23 @@
+// The commands of tarnwick-cli that talk to the interface box and the instrument: identity, box
+// firmware version, reading and writing the settings, the service functions, the data memory
+// download, and the password hash line for the settings file.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace tw::cli {
+
+bool IsDeviceCommand(const std::string& name);
+
+// Runs a device command. `args` holds everything after the command name that main did not take,
+// global options (--simulator, --settings FILE, --password-file FILE) included. Exit status:
+// 0 success, 1 device or file failure (the window's message on `err`), 2 wrong usage or access
+// refused.
+int RunDeviceCommand(const std::string& name, const std::vector<std::string>& args,
+                     std::ostream& out, std::ostream& err);
+
+void PrintDeviceCommandsHelp(std::ostream& out);
+
+}  // namespace tw::cli

@@ -1,0 +1,123 @@
+#include "instrument/core/Download.h"
+
+#include <memory>
+
+#include "instrument/core/AtomicFile.h"
+#include "instrument/core/Commands.h"
+#include "instrument/core/DataLogWriter.h"
+#include "platform/ProgramFolder.h"
+
+namespace tw::instrument {
+namespace {
+
+int EffectivePageCount(int pagesPerRequest) {
+    if (pagesPerRequest < 0) return 7;
+    if (pagesPerRequest > kMaxPagesPerRequest) return kMaxPagesPerRequest;
+    return pagesPerRequest;
+}
+
+void AppendHeader(std::vector<uint8_t>& stream, const LocalDateTime& now,
+                  const std::string& serial) {
+    const DataLogHeader header = BuildDataLogHeader(now, serial);
+    stream.insert(stream.end(), header.begin(), header.end());
+}
+
+void AppendData(std::vector<uint8_t>& stream, const TCQelMsgRecord& record) {
+    if (record.DataLen > 0) {
+        stream.insert(stream.end(), record.DataBuf.begin(),
+                      record.DataBuf.begin() + record.DataLen);
+    }
+}
+
+DownloadOutcome Save(const InstrumentContext& ctx, const InstrumentState& state,
+                     const std::string& targetPath) {
+    DownloadOutcome result;
+    result.path = targetPath.empty()
+                      ? JoinPath(ctx.dataLogFolder, DataLogFileName(state.fields.serialId,
+                                                                    ctx.link.clock().LocalNow()))
+                      : targetPath;
+    if (auto error = WriteFileAtomically(result.path, state.dataStream)) {
+        result.outcome = Outcome::Failure(MessageKind::Error, *error);
+        return result;
+    }
+    result.fileWritten = true;
+    return result;
+}
+
+}  // namespace
+
+std::vector<PageChunk> DownloadChunks(int pagesPerRequest) {
+    const int n = EffectivePageCount(pagesPerRequest);
+    if (n == 0) return {{0, kLastPage}};
+    std::vector<PageChunk> chunks;
+    for (int i = 0; i < kLastPage / n; ++i) chunks.push_back({i * n, n});
+    if (kLastPage % n != 0) chunks.push_back({(kLastPage / n) * n, kLastPage % n + 1});
+    return chunks;
+}
+
+DownloadOutcome DownloadDataMemory(const InstrumentContext& ctx, InstrumentState& state,
+                                   const std::string& targetPath) {
+    BoxLink& link = ctx.link;
+    state.dataStream.clear();
+    const auto address = HexToInt(state.fields.iID);
+    if (!address) {
+        DownloadOutcome refused;
+        refused.outcome = Outcome::Failure(MessageKind::Information, kNoInstrumentIdText);
+        return refused;
+    }
+    const auto addr = static_cast<uint8_t>(*address);
+    auto record = std::make_unique<TCQelMsgRecord>();
+    const int n = EffectivePageCount(ctx.readPageCount);
+
+    if (n == 0) {
+        const bool valid = SendCommand(link, *record, addr, Cmd::ReadPages, 0,
+                                       static_cast<uint8_t>(kLastPage), 0, /*showError=*/false);
+        AppendHeader(state.dataStream, link.clock().LocalNow(), state.fields.serialId);
+        AppendData(state.dataStream, *record);
+        DownloadOutcome result = Save(ctx, state, targetPath);
+        // The file holds whatever came; a bad reply still fails the download.
+        if (result.fileWritten && !valid) result.outcome = CommunicationFailure();
+        return result;
+    }
+
+    AppendHeader(state.dataStream, link.clock().LocalNow(), state.fields.serialId);
+    int failures = 0;
+    int pageCounter = 0;
+    for (const PageChunk& chunk : DownloadChunks(n)) {
+        for (;;) {
+            if (failures >= kMaxPageReadFailures) {
+                link.PumpEvents();
+                DownloadOutcome failed;
+                failed.outcome = CommunicationFailure();
+                return failed;
+            }
+            link.PumpEvents();
+            *record = TCQelMsgRecord{};
+            if (SendCommand(link, *record, addr, Cmd::ReadPages,
+                            static_cast<uint8_t>(chunk.firstPage),
+                            static_cast<uint8_t>(chunk.pageCount), 0, /*showError=*/false)) {
+                AppendData(state.dataStream, *record);
+                link.Log(
+                    PageLogLine(chunk.firstPage, chunk.pageCount, pageCounter, chunk.pageCount));
+                pageCounter += chunk.pageCount;
+                break;
+            }
+            ++failures;
+        }
+    }
+    return Save(ctx, state, targetPath);
+}
+
+NewDataOutcome LoadNewData(const InstrumentContext& ctx, InstrumentState& state,
+                           const std::string& targetPath) {
+    NewDataOutcome result;
+    if (state.fields.iID.empty()) {
+        result.download.outcome = Outcome::Failure(MessageKind::Information, kNoInstrumentIdText);
+        return result;
+    }
+    result.read = ReadInstrument(ctx, state, /*withSettingsPage=*/false);
+    result.download = DownloadDataMemory(ctx, state, targetPath);
+    return result;
+}
+
+}  // namespace tw::instrument

@@ -1,0 +1,101 @@
+#include "instrument/core/WriteInstrument.h"
+
+#include <memory>
+
+#include "platform/DateFormat.h"
+
+namespace tw::instrument {
+namespace {
+
+void SetFromPcClock(InstrumentFields& f, const LocalDateTime& now) {
+    f.iDate = FormatDateTime(GlobalFormatSettings().shortDateFormat, now);
+    f.iTime = FormatDateTime("hh:nn", now);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Hour and minute from characters 1-2 and 4-5 of the time text. Both must be two decimal digits
+// forming a real time: anything else would reach the instrument as a clock it cannot hold.
+bool ParseTimeText(const std::string& text, int& hour, int& minute) {
+    if (text.size() < 5 || text.size() > 8) return false;
+    if (!IsDigit(text[0]) || !IsDigit(text[1]) || !IsDigit(text[3]) || !IsDigit(text[4])) {
+        return false;
+    }
+    if (IsDigit(text[2])) return false;
+    hour = (text[0] - '0') * 10 + (text[1] - '0');
+    minute = (text[3] - '0') * 10 + (text[4] - '0');
+    return hour <= 23 && minute <= 59;
+}
+
+}  // namespace
+
+PreparedWrite PrepareWrite(InstrumentState& state, bool usePcDate, const LocalDateTime& now) {
+    PreparedWrite result;
+    InstrumentFields& f = state.fields;
+    if (f.iDate.empty() || usePcDate) SetFromPcClock(f, now);
+    state.controls.trackPosition = TempLChanged(state.controls.tempL);
+
+    LocalDateTime date;
+    if (!TryStrToDate(f.iDate, date)) {
+        result.outcome = Outcome::Failure(MessageKind::Error, InvalidDateMessage(f.iDate));
+        return result;
+    }
+    if (date.year < 2000 || date.year > 2099) {
+        result.outcome = Outcome::Failure(
+            MessageKind::Error, "The instrument clock holds the years 2000 to 2099 only.");
+        return result;
+    }
+    int hour = 0;
+    int minute = 0;
+    if (!ParseTimeText(f.iTime, hour, minute)) {
+        result.outcome = Outcome::Failure(MessageKind::Error, InvalidTimeMessage(f.iTime));
+        return result;
+    }
+
+    const SettingsControls& c = state.controls;
+    result.commands = {
+        {Cmd::SetDate, ToBcd(date.day), ToBcd(date.month), ToBcd(date.year - 2000)},
+        {Cmd::SetTime, ToBcd(hour), ToBcd(minute), 0},
+        {Cmd::SetCylinderType, CylinderArg(c.cylinder), 0, 0},
+        {Cmd::SetRegulatorLocation, RegulatorArg(c.regulator), 0, 0},
+        {Cmd::SetTemperatureAlarm, TemperatureArg(c.temperatureAlarm, c.tempL), 0, 0},
+        {Cmd::SetTimeRemainingBasis, TimeRemainingArg(c.timeRemaining), 0, 0},
+        {Cmd::SetTagMemoryDuration, TagMemoryArg(c.tagMemory), 0, 0},
+    };
+    return result;
+}
+
+WriteOutcome WriteInstrument(const InstrumentContext& ctx, InstrumentState& state, bool usePcDate) {
+    WriteOutcome result;
+    if (!state.settingsRead) {
+        result.outcome = Outcome::Failure(MessageKind::Information, kNoSettingsReadText);
+        return result;
+    }
+    state.fields.iID = "0";
+
+    const PreparedWrite prepared = PrepareWrite(state, usePcDate, ctx.link.clock().LocalNow());
+    if (!prepared.outcome.ok) {
+        result.outcome = prepared.outcome;
+        return result;
+    }
+    ctx.link.PumpEvents();
+
+    auto record = std::make_unique<TCQelMsgRecord>();
+    for (const WriteCommand& cmd : prepared.commands) {
+        *record = TCQelMsgRecord{};
+        ++result.commandsSent;
+        // Every write command goes to address 0, whatever address the last read showed.
+        if (!SendCommand(ctx.link, *record, 0, cmd.command, cmd.arg1, cmd.arg2, cmd.arg3)) {
+            result.outcome = CommunicationFailure();
+            return result;
+        }
+    }
+
+    result.read = ReadInstrument(ctx, state, /*withSettingsPage=*/true);
+    result.readBack = true;
+    result.outcome = result.read.outcome;
+    ctx.link.PumpEvents();
+    return result;
+}
+
+}  // namespace tw::instrument

@@ -1,0 +1,45 @@
+// Writing the instrument's clock and settings: seven commands to address 0 in a fixed order, then
+// a read-back so that the fields show what the instrument now holds.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "instrument/core/Commands.h"
+#include "instrument/core/InstrumentState.h"
+#include "instrument/core/Outcome.h"
+#include "instrument/core/ReadInstrument.h"
+
+namespace tw::instrument {
+
+struct WriteCommand {
+    Cmd command;
+    uint8_t arg1 = 0;
+    uint8_t arg2 = 0;
+    uint8_t arg3 = 0;
+    friend bool operator==(const WriteCommand&, const WriteCommand&) = default;
+};
+
+struct PreparedWrite {
+    Outcome outcome;                     // a conversion error of the date or time text
+    std::vector<WriteCommand> commands;  // the seven commands, in sending order
+};
+
+// Brings the fields into the state they are written from (PC date and time when the date field is
+// empty or `usePcDate` is set, the temperature field kept in range) and converts them into the
+// seven commands. Nothing is sent; a date or time that does not convert gives the conversion
+// error text and no commands.
+PreparedWrite PrepareWrite(InstrumentState& state, bool usePcDate, const LocalDateTime& now);
+
+struct WriteOutcome {
+    Outcome outcome;
+    int commandsSent = 0;   // commands that were sent (the failing one included)
+    bool readBack = false;  // the read after the seventh command ran
+    ReadOutcome read;       // its outcome
+};
+
+// The whole write. Refused with the "No settings read." text when no settings page was read
+// (nothing is sent). Stops at the first failing command with "Communication Error.".
+WriteOutcome WriteInstrument(const InstrumentContext& ctx, InstrumentState& state, bool usePcDate);
+
+}  // namespace tw::instrument

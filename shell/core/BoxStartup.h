@@ -1,0 +1,31 @@
+// The box drivers the programs try, in order: the simulator alone with --simulator; otherwise
+// the vendor's D2XX library and, on Linux, the kernel's FTDI serial driver (which often holds
+// the device when the vendor library is missing or cannot open it).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/Link.h"
+
+namespace tw::shell {
+
+std::vector<std::unique_ptr<BoxDriver>> MakeBoxDrivers(bool simulator, Clock& clock);
+
+// What start-up decided about the box.
+struct BoxStartupResult {
+    bool boxReady = false;
+    // "Error loading FTD2XX.DLL!", "Interface Box not found!", or empty when the box is ready.
+    std::string message;
+    // Why the box could not be opened (device and the system's reason), when known.
+    std::string detail;
+};
+
+inline constexpr const char* kErrorLoadingDriver = "Error loading FTD2XX.DLL!";
+inline constexpr const char* kBoxNotFound = "Interface Box not found!";
+
+// LoadBoxDriver, then OpenInterfaceBox(2048, 2048, 9600, the box's description).
+BoxStartupResult StartBox(BoxLink& link);
+
+}  // namespace tw::shell

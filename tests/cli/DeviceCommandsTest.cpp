@@ -1,0 +1,270 @@
+// tarnwick-cli as a process against its built-in simulator: the device commands' output, the
+// files they write beside the program, access rules and exit codes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "shell/core/Password.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// The program is copied into a fresh folder, so that "Work", "DataLog" and the default settings
+// file are those beside this copy.
+class CliTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        level1Hash_ = *tw::HashPassword("firstlevel");
+        level2Hash_ = *tw::HashPassword("SecondLevel");
+    }
+
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("tw_cli_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        program_ = dir_ / "tarnwick-cli";
+        fs::copy_file(TW_CLI_PATH, program_);
+        WriteSettings("");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // The settings file the tests pass with --settings; `extra` goes at its end.
+    void WriteSettings(const std::string& extra) {
+        std::ofstream(dir_ / "test.ini") << "[Settings]\nReadTimeout=2\n" << extra;
+    }
+    void WriteAccess() {
+        WriteSettings("[Access]\nPasswordLevel1=" + level1Hash_ +
+                      "\nPasswordLevel2=" + level2Hash_ + "\n");
+    }
+    fs::path PasswordFile(const std::string& text) {
+        const fs::path p = dir_ / "password.txt";
+        std::ofstream(p) << text << "\n";
+        return p;
+    }
+
+    Result Run(const std::string& args) {
+        const fs::path out = dir_ / "stdout.txt";
+        const fs::path err = dir_ / "stderr.txt";
+        const std::string cmd = "cd " + Quote(dir_.string()) + " && " + Quote(program_.string()) +
+                                " " + args + " >" + Quote(out.string()) + " 2>" +
+                                Quote(err.string()) + " </dev/null";
+        const int status = std::system(cmd.c_str());
+        Result r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = ReadText(out);
+        r.err = ReadText(err);
+        return r;
+    }
+    Result RunSim(const std::string& args) {
+        return Run("--simulator --settings " + Quote((dir_ / "test.ini").string()) + " " + args);
+    }
+
+    static std::string level1Hash_;
+    static std::string level2Hash_;
+    fs::path dir_;
+    fs::path program_;
+};
+
+std::string CliTest::level1Hash_;
+std::string CliTest::level2Hash_;
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(CliTest, IdentityAndBoxVersion) {
+    Result r = RunSim("identity");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    for (const char* line : {"Address: 01\n", "Serial number: 100000\n", "FF 1: 03\n", "FF 2: 10\n",
+                             "Type: 01\n", "Clock: 20"}) {
+        EXPECT_TRUE(Contains(r.out, line)) << line << "\n" << r.out;
+    }
+    r = RunSim("box-version");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Version: 1.05\n");
+}
+
+TEST_F(CliTest, ReadSettingsWritesTheDumpBesideTheProgram) {
+    Result r = RunSim("read-settings");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const char* line :
+         {"Instr. ID: 01\n", "Serial ID: 100000\n", "Radiomodul serial ID: 200123\n",
+          "Cylinder Type: 4500 PSI\n", "Set Time Remaining Calculation: 0 PSI\n",
+          "Temperature Alarm: 160 °F\n", "Duration of ID Tag Memory: Delete after 24 hours off\n",
+          "Location of regulator: MMR\n"}) {
+        EXPECT_TRUE(Contains(r.out, line)) << line << "\n" << r.out;
+    }
+    EXPECT_EQ(fs::file_size(dir_ / "Work" / "eeprom.dump"), 32u);
+    EXPECT_TRUE(fs::is_directory(dir_ / "DataLog"));
+
+    r = RunSim("read-settings --json");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.front(), '{');
+    for (const char* part : {"\"serialId\": \"100000\"", "\"cylinderType\": \"4500 PSI\"",
+                             "\"temperatureThresholdF\": 160", "\"temperatureAlarm\": true"}) {
+        EXPECT_TRUE(Contains(r.out, part)) << part << "\n" << r.out;
+    }
+}
+
+TEST_F(CliTest, WriteSettingsPrintsTheChangesAndWrites) {
+    const Result r = RunSim(
+        "write-settings --date 2024-12-25 --time 09:05 --time-remaining low-alarm "
+        "--tag-memory keep --temperature-alarm off");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const char* line :
+         {"Date: ", " -> 2024-12-25\n", " -> 09:05\n",
+          "Set Time Remaining Calculation: 0 PSI -> Low Alarm Set Point\n",
+          "Duration of ID Tag Memory: Delete after 24 hours off -> Keep current ID in memory "
+          "until next ID Tag read\n",
+          "Temperature Alarm: 160 °F (raw 222) -> off (raw 0)\n", "Settings written.\n"}) {
+        EXPECT_TRUE(Contains(r.out, line)) << line << "\n" << r.out;
+    }
+    // Values not given are not reported as changes.
+    EXPECT_FALSE(Contains(r.out, "Cylinder Type")) << r.out;
+    EXPECT_FALSE(Contains(r.out, "Location of regulator")) << r.out;
+}
+
+TEST_F(CliTest, LevelTwoValuesNeedTheLevelTwoPassword) {
+    struct Case {
+        const char* what;
+        bool configured;
+        const char* password;  // null: none given
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no hash in the settings", false, "SECONDLEVEL", 2, "PasswordLevel2"},
+        {"wrong password", true, "guess", 2, "Invalid value for password."},
+        {"level-1 password", true, "FIRSTLEVEL", 2, "Access level 2 is required."},
+        {"no password typed", true, nullptr, 2, "no password given"},
+        {"level-2 password in any case", true, "secondLEVEL", 0, ""},
+    };
+    for (const Case& c : cases) {
+        if (c.configured) {
+            WriteAccess();
+        } else {
+            WriteSettings("");
+        }
+        std::string args = "write-settings --dry-run --cylinder 3000 --temperature-alarm 150";
+        if (c.password) args += " --password-file " + Quote(PasswordFile(c.password).string());
+        const Result r = RunSim(args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\n" << r.err;
+        EXPECT_TRUE(Contains(r.err, c.message)) << c.what << "\n" << r.err;
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(Contains(r.out, "Cylinder Type: 4500 PSI -> 3000 PSI\n")) << r.out;
+            EXPECT_TRUE(Contains(r.out, "Temperature Alarm: 160 °F (raw 222) -> 150 °F (raw 197)"))
+                << r.out;
+            EXPECT_FALSE(Contains(r.out, "Settings written.")) << "a dry run writes nothing";
+        } else {
+            EXPECT_TRUE(r.out.empty()) << c.what << ": refused before the instrument is read";
+            EXPECT_FALSE(fs::exists(dir_ / "Work")) << c.what;
+        }
+    }
+}
+
+TEST_F(CliTest, ServiceFunctionWithPassword) {
+    WriteAccess();
+    const std::string pw = " --password-file " + Quote(PasswordFile("SECONDLEVEL").string());
+    Result r = RunSim("selftest" + pw);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Selftest: acknowledged by the instrument.\n");
+    r = RunSim("clear-log");
+    EXPECT_EQ(r.exitCode, 2);
+}
+
+TEST_F(CliTest, DownloadWritesTheDataLogFile) {
+    const fs::path target = dir_ / "out" / "memory.DataLog";
+    fs::create_directories(target.parent_path());
+    Result r = RunSim("download -o " + Quote(target.string()));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, target.string() + "\n");
+    const std::string bytes = ReadText(target);
+    ASSERT_EQ(bytes.size(), 84u + 255u * 32u);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\x03-1-"));
+    EXPECT_EQ(bytes.substr(63, 7), std::string("\x06") + "100000");
+}
+
+TEST_F(CliTest, HashPasswordLineVerifiesUpperCased) {
+    const Result r =
+        Run("hash-password --level 1 --password-file " + Quote(PasswordFile("Ladder7").string()));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string prefix = "PasswordLevel1=$argon2id$";
+    ASSERT_EQ(r.out.rfind(prefix, 0), 0u) << r.out;
+    ASSERT_EQ(r.out.back(), '\n');
+    const std::string hash = r.out.substr(prefix.size() - 10, r.out.size() - prefix.size() + 9);
+    EXPECT_TRUE(tw::VerifyPassword("LADDER7", hash));
+    EXPECT_TRUE(tw::VerifyPassword("ladder7", hash));
+    EXPECT_FALSE(tw::VerifyPassword("ladder8", hash));
+    EXPECT_FALSE(Contains(r.out + r.err, "Ladder7")) << "the password is never echoed";
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwo) {
+    const char* cases[] = {
+        "identity --bogus",
+        "read-settings --json=yes",
+        "write-settings --cylinder 5000",
+        "write-settings --time-remaining 10psi",
+        "write-settings --temperature-alarm 119",
+        "write-settings --temperature-alarm hot",
+        "write-settings --tag-memory forever",
+        "write-settings --date 2024-02-30",
+        "write-settings --time 25:00",
+        "write-settings --pc-clock --date 2024-01-01",
+        "download -o",
+        "hash-password --level 3",
+    };
+    for (const char* args : cases) {
+        const Result r = RunSim(args);
+        EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.err;
+        EXPECT_FALSE(r.err.empty()) << args;
+        EXPECT_TRUE(r.out.empty()) << args;
+    }
+    const Result missingSettings = Run("--simulator --settings /nonexistent/x.ini identity");
+    EXPECT_EQ(missingSettings.exitCode, 2);
+    EXPECT_TRUE(Contains(missingSettings.err, "/nonexistent/x.ini"));
+}
+
+TEST_F(CliTest, HelpForEveryCommand) {
+    for (const char* cmd :
+         {"identity", "box-version", "read-settings", "write-settings", "selftest", "calibrate",
+          "reset", "clear-log", "download", "hash-password"}) {
+        const Result r = Run(std::string(cmd) + " --help");
+        EXPECT_EQ(r.exitCode, 0) << cmd;
+        EXPECT_EQ(r.out.rfind("Usage: tarnwick-cli", 0), 0u) << cmd << "\n" << r.out;
+    }
+}
+
+TEST_F(CliTest, NoInterfaceBox) {
+    // Without --simulator and without a box on this machine.
+    const Result r = Run("--settings " + Quote((dir_ / "test.ini").string()) + " identity");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("Interface Box not found!\n", 0), 0u) << r.err;
+    EXPECT_TRUE(r.out.empty());
+}
+
+}  // namespace

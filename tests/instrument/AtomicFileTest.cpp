@@ -1,0 +1,84 @@
+// Atomic file writing: the final name gets the whole contents or nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "instrument/core/AtomicFile.h"
+
+namespace tw::instrument {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("tw_atomic_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    static std::vector<uint8_t> ReadAll(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    size_t EntriesIn(const fs::path& p) const {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(p), {}));
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(AtomicFileTest, WritesAndReplacesWholeFiles) {
+    const fs::path target = dir_ / "eeprom.dump";
+    const std::vector<uint8_t> first(300, 0xA5);
+    const std::vector<uint8_t> second = {0x00, 0x10, 0x03, 0xFF};
+    ASSERT_EQ(WriteFileAtomically(target.string(), first), std::nullopt);
+    EXPECT_EQ(ReadAll(target), first);
+    ASSERT_EQ(WriteFileAtomically(target.string(), second), std::nullopt);
+    EXPECT_EQ(ReadAll(target), second);
+    EXPECT_EQ(EntriesIn(dir_), 1u) << "no temporary file is left behind";
+}
+
+TEST_F(AtomicFileTest, FailureLeavesNoFileAndGivesTheSystemText) {
+    // Running as root, a read-only folder would still be writable; a missing folder and a
+    // "folder" that is a file fail for everyone.
+    std::ofstream(dir_ / "plainfile") << "x";
+    struct Case {
+        fs::path target;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {dir_ / "missing" / "x.DataLog",
+         std::generic_category().message(static_cast<int>(std::errc::no_such_file_or_directory))},
+        {dir_ / "plainfile" / "x.DataLog",
+         std::generic_category().message(static_cast<int>(std::errc::not_a_directory))},
+    };
+    for (const Case& c : cases) {
+        const auto error = WriteFileAtomically(c.target.string(), {1, 2, 3});
+        ASSERT_TRUE(error) << c.target;
+        EXPECT_NE(error->find(c.target.string()), std::string::npos) << *error;
+        EXPECT_NE(error->find(c.reason), std::string::npos) << *error;
+        EXPECT_FALSE(fs::exists(c.target));
+    }
+    EXPECT_EQ(EntriesIn(dir_), 1u);
+}
+
+TEST_F(AtomicFileTest, FailedRenameKeepsTheOldFileAndRemovesTheTemporary) {
+    // The final name is a non-empty folder: the rename fails after the temporary file was
+    // written completely.
+    const fs::path target = dir_ / "busy";
+    fs::create_directories(target / "inside");
+    const auto error = WriteFileAtomically(target.string(), {1, 2, 3});
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(fs::is_directory(target / "inside"));
+    EXPECT_FALSE(fs::exists(dir_ / "busy.tmp"));
+}
+
+}  // namespace
+}  // namespace tw::instrument

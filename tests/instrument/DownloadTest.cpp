@@ -1,0 +1,236 @@
+// The data memory download against the simulated instrument: request sequences, retries and the
+// five-failure limit, page log lines, the file's name, header and contents.
+#include <gtest/gtest.h>
+
+#include "SimFixture.h"
+#include "instrument/core/DataLogWriter.h"
+#include "instrument/core/Download.h"
+#include "instrument/core/ReadInstrument.h"
+
+namespace tw::instrument::test {
+namespace {
+
+using sim::FaultTarget;
+using sim::SimFault;
+
+constexpr uint8_t kPages = 2;
+
+class DownloadTest : public SimFixture {
+  protected:
+    // Reads the identity (as the window does before a download) with this page count.
+    void Prepare(int32_t readPageCount, sim::SimConfig cfg = {}) {
+        Start(cfg, readPageCount);
+        ASSERT_TRUE(ReadInstrument(*ctx_, state_, false).completed);
+        mark_ = Mark();
+        log_.clear();
+        clock_.SetWallStart({2024, 3, 5, 14, 7, 0, 0});
+    }
+    // The name the file gets when it is saved now.
+    fs::path NameNow() { return dir_ / "DataLog" / DataLogFileName("100000", clock_.LocalNow()); }
+    std::string TimeNow() {
+        const LocalDateTime t = clock_.LocalNow();
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%02d:%02d", t.hour, t.minute);
+        return buf;
+    }
+    std::vector<PageChunk> PageRequests() const {
+        std::vector<PageChunk> r;
+        for (const auto& q : Requests(mark_)) {
+            EXPECT_EQ(q.command, kPages);
+            EXPECT_EQ(q.address, 0x01);
+            r.push_back({q.arg1, q.arg2});
+        }
+        return r;
+    }
+    std::vector<uint8_t> ExpectedFile(const std::string& date, const std::string& time, int pages) {
+        const DataLogHeader h = BuildDataLogHeader(date, time, "100000");
+        std::vector<uint8_t> bytes(h.begin(), h.end());
+        const auto image = MemoryPages(0, pages);
+        bytes.insert(bytes.end(), image.begin(), image.end());
+        return bytes;
+    }
+    size_t mark_ = 0;
+};
+
+TEST_F(DownloadTest, RequestSequencesAndFileContents) {
+    struct Case {
+        int32_t setting;
+        size_t requests;
+        int pagesInFile;  // pages 0 .. n-1
+    };
+    const Case cases[] = {
+        {0, 1, 255},    // one request (0, 255): pages 0..254
+        {-3, 37, 256},  // 36 chunks of 7, then 252..255
+        {5, 51, 255},   // the last from 250; page 255 is not asked for
+        {8, 32, 256},   // 31 chunks of 8, then 248..255
+    };
+    for (const Case& c : cases) {
+        Prepare(c.setting);
+        const DownloadOutcome d = DownloadDataMemory(*ctx_, state_);
+        ASSERT_TRUE(d.outcome.ok) << c.setting << ": " << d.outcome.message;
+        const auto requests = PageRequests();
+        EXPECT_EQ(requests.size(), c.requests) << c.setting;
+        EXPECT_EQ(requests, DownloadChunks(c.setting)) << c.setting;
+        ASSERT_TRUE(d.fileWritten);
+        EXPECT_EQ(fs::path(d.path), NameNow());
+        // One request: stamped after it; chunks: stamped at the start.
+        EXPECT_EQ(ReadFile(d.path),
+                  ExpectedFile("2024-03-05", c.setting == 0 ? TimeNow() : "14:07", c.pagesInFile))
+            << c.setting;
+        EXPECT_EQ(state_.dataStream, ReadFile(d.path));
+        EXPECT_EQ(LinesStartingWith("StartPage:").size(), c.setting == 0 ? 0u : c.requests);
+    }
+}
+
+TEST_F(DownloadTest, PageLogLinesCountPagesAcrossChunks) {
+    Prepare(7);
+    ASSERT_TRUE(DownloadDataMemory(*ctx_, state_).outcome.ok);
+    const auto lines = LinesStartingWith("StartPage:");
+    ASSERT_EQ(lines.size(), 37u);
+    EXPECT_EQ(lines[0], "StartPage:0  Pagecount:7  AnzRead:,0,1,2,3,4,5,6");
+    EXPECT_EQ(lines[1], "StartPage:7  Pagecount:7  AnzRead:,7,8,9,10,11,12,13");
+    EXPECT_EQ(lines[35], "StartPage:245  Pagecount:7  AnzRead:,245,246,247,248,249,250,251");
+    EXPECT_EQ(lines[36], "StartPage:252  Pagecount:4  AnzRead:,252,253,254,255");
+}
+
+// Five failed requests in all end a chunked download without a file; four do not.
+TEST_F(DownloadTest, FiveFailureLimit) {
+    struct Case {
+        const char* what;
+        int32_t setting;
+        int passFirst;  // requests that succeed before the failures
+        int failures;
+        bool file;
+    };
+    const Case cases[] = {
+        {"four at the start", 7, 0, 4, true},       {"five at the start", 7, 0, 5, false},
+        {"four in the middle", 8, 10, 4, true},     {"five in the middle", 8, 10, 5, false},
+        {"four on the last chunk", 7, 36, 4, true}, {"five on the last chunk", 7, 36, 5, false},
+    };
+    for (const Case& c : cases) {
+        Prepare(c.setting);
+        box_->AddFault(SimFault::BadCrc()
+                           .For(FaultTarget::Instrument(kPages))
+                           .PassFirst(c.passFirst)
+                           .Times(c.failures));
+        const DownloadOutcome d = DownloadDataMemory(*ctx_, state_);
+        EXPECT_EQ(d.outcome.ok, c.file) << c.what;
+        EXPECT_EQ(d.fileWritten, c.file) << c.what;
+        const size_t chunks = DownloadChunks(c.setting).size();
+        EXPECT_EQ(PageRequests().size(),
+                  c.file ? chunks + c.failures : static_cast<size_t>(c.passFirst + 5))
+            << c.what;
+        EXPECT_EQ(fs::is_empty(dir_ / "DataLog"), !c.file) << c.what;
+        if (c.file) {
+            // The repeated chunks were not stored twice.
+            EXPECT_EQ(ReadFile(d.path), ExpectedFile("2024-03-05", "14:07", 256)) << c.what;
+        } else {
+            EXPECT_EQ(d.outcome.message, "Communication Error.") << c.what;
+        }
+    }
+}
+
+// Other kinds of failed request count the same way.
+TEST_F(DownloadTest, EveryKindOfFailedChunkIsRepeated) {
+    const SimFault faults[] = {SimFault::Silence(), SimFault::NoData(), SimFault::DropByte(20),
+                               SimFault::Error(0xF1)};
+    for (const SimFault& f : faults) {
+        Prepare(15);
+        SimFault fault = f;
+        box_->AddFault(fault.For(FaultTarget::Instrument(kPages)).PassFirst(3).Times(2));
+        const DownloadOutcome d = DownloadDataMemory(*ctx_, state_);
+        ASSERT_TRUE(d.outcome.ok) << static_cast<int>(f.kind);
+        EXPECT_EQ(PageRequests().size(), 17u + 2u);
+        EXPECT_EQ(ReadFile(d.path), ExpectedFile("2024-03-05", "14:07", 255));
+    }
+}
+
+// One request: the file is written with whatever came, and the download still fails.
+TEST_F(DownloadTest, OneRequestSavesWhatCameAndStillFails) {
+    Prepare(0);
+    box_->AddFault(SimFault::BadCrc().For(FaultTarget::Instrument(kPages)));
+    const DownloadOutcome d = DownloadDataMemory(*ctx_, state_);
+    EXPECT_FALSE(d.outcome.ok);
+    EXPECT_EQ(d.outcome.message, "Communication Error.");
+    ASSERT_TRUE(d.fileWritten);
+    EXPECT_EQ(PageRequests().size(), 1u);
+    EXPECT_EQ(ReadFile(d.path).size(), 84u + 255u * 32u);
+
+    Prepare(0);
+    box_->AddFault(SimFault::Silence().For(FaultTarget::Instrument(kPages)));
+    const DownloadOutcome silent = DownloadDataMemory(*ctx_, state_);
+    EXPECT_FALSE(silent.outcome.ok);
+    ASSERT_TRUE(silent.fileWritten);
+    EXPECT_EQ(ReadFile(silent.path).size(), 84u) << "header only";
+}
+
+// The header of the one-request download carries the time after the request; the chunked one the
+// time at its start. The name carries the time of saving.
+TEST_F(DownloadTest, TimeStampsAndName) {
+    struct Case {
+        int32_t setting;
+        const char* headerTime;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, "14:08", "100000_20240305_1408.DataLog"},
+        {15, "14:07", "100000_20240305_1408.DataLog"},
+    };
+    for (const Case& c : cases) {
+        Prepare(c.setting);
+        clock_.SetWallStart({2024, 3, 5, 14, 7, 59, 0});
+        const DownloadOutcome d = DownloadDataMemory(*ctx_, state_);
+        ASSERT_TRUE(d.fileWritten);
+        const auto bytes = ReadFile(d.path);
+        EXPECT_EQ(std::string(bytes.begin() + 43, bytes.begin() + 48), c.headerTime);
+        EXPECT_EQ(fs::path(d.path).filename().string(), c.name);
+    }
+}
+
+TEST_F(DownloadTest, ExplicitTargetAndUnwritableFolders) {
+    Prepare(0);
+    const fs::path target = dir_ / "chosen.DataLog";
+    DownloadOutcome d = DownloadDataMemory(*ctx_, state_, target.string());
+    ASSERT_TRUE(d.outcome.ok);
+    EXPECT_EQ(d.path, target.string());
+    EXPECT_EQ(ReadFile(target), ExpectedFile("2024-03-05", TimeNow(), 255));
+
+    const fs::path badFolders[] = {dir_ / "missing", dir_ / "a file"};
+    for (const fs::path& folder : badFolders) {
+        Prepare(8);
+        std::ofstream(dir_ / "a file") << "x";
+        ctx_->dataLogFolder = folder.string();
+        d = DownloadDataMemory(*ctx_, state_);
+        EXPECT_FALSE(d.outcome.ok);
+        EXPECT_FALSE(d.fileWritten);
+        EXPECT_EQ(d.outcome.kind, MessageKind::Error);
+        EXPECT_NE(d.outcome.message.find((folder / NameNow().filename()).string()),
+                  std::string::npos)
+            << d.outcome.message;
+        EXPECT_NE(d.outcome.message.find(
+                      std::generic_category().message(folder == badFolders[0] ? ENOENT : ENOTDIR)),
+                  std::string::npos)
+            << d.outcome.message;
+        EXPECT_TRUE(fs::is_empty(dir_ / "DataLog"));
+    }
+}
+
+TEST_F(DownloadTest, NeedsAnInstrumentAddress) {
+    Start({}, 0);
+    NewDataOutcome n = LoadNewData(*ctx_, state_);
+    EXPECT_EQ(n.download.outcome.kind, MessageKind::Information);
+    EXPECT_EQ(n.download.outcome.message, "No Instr. ID.\rPlease execute \"Read Settings\"");
+    EXPECT_TRUE(Requests().empty());
+
+    // With an address, the identity is read again and a failure there does not stop it.
+    state_.fields.iID = "01";
+    state_.fields.serialId = "100000";
+    box_->AddFault(SimFault::Silence().For(FaultTarget::Instrument(1)));
+    n = LoadNewData(*ctx_, state_);
+    EXPECT_EQ(n.read.outcome.message, "Communication Error.");
+    EXPECT_TRUE(n.download.outcome.ok);
+    EXPECT_TRUE(n.download.fileWritten);
+}
+
+}  // namespace
+}  // namespace tw::instrument::test

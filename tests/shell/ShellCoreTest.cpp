@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "shell/core/Layout.h"
+#include "shell/core/VersionText.h"
+
+namespace tw::shell {
+namespace {
+
+TEST(ArrangePanels, CentresAboveTheLogPanel) {
+    struct Case {
+        Size client;
+        int debugHeight;
+        std::optional<Size> tool;
+        bool dock;
+        Point dockPos;
+        Point buttonsPos;
+    };
+    const Size buttons{643, 319};
+    const Case cases[] = {
+        // No tool window: the button panel is centred above the log panel.
+        {{1600, 900}, 0, std::nullopt, false, {}, {478, 290}},
+        {{1600, 900}, 142, std::nullopt, false, {}, {478, 219}},
+        // The instrument window (628 x 436 outer) docked: its size plus 10 is centred.
+        {{1600, 900}, 142, Size{628, 436}, true, {481, 156}, {478, 219}},
+        // A window smaller than the panels: negative positions, truncated toward zero.
+        {{300, 200}, 142, Size{628, 436}, true, {-169, -194}, {-171, -130}},
+        {{601, 201}, 0, Size{633, 196}, true, {-21, -2}, {-21, -59}},
+    };
+    for (const auto& c : cases) {
+        const PanelArrangement a = ArrangePanels(c.client, c.debugHeight, c.tool, buttons);
+        EXPECT_EQ(a.dockVisible, c.dock);
+        EXPECT_EQ(a.buttonsVisible, !c.dock);
+        if (c.dock) {
+            EXPECT_EQ(a.dockPos, c.dockPos);
+        }
+        EXPECT_EQ(a.buttonsPos, c.buttonsPos);
+    }
+}
+
+TEST(FitFormToScreen, ScalesTheDesignedClientSize) {
+    struct Case {
+        WindowDesign design;
+        int dpi;
+        Size client;
+    };
+    const Case cases[] = {
+        {{{628, 436}, true, true}, 96, {620, 409}},
+        {{{628, 436}, true, true}, 144, {930, 614}},
+        {{{628, 436}, true, true}, 120, {775, 511}},
+        {{{633, 196}, true, true}, 96, {625, 169}},
+        {{{300, 100}, false, false}, 192, {600, 200}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScaledClientSize(c.design, c.dpi), c.client);
+}
+
+TEST(VersionText, InfoCaption) {
+    struct Case {
+        uint32_t ms, ls;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {(7u << 16) | 9u, (1u << 16) | 845u, "Info Version: 07.09 Build 845"},
+        {(1u << 16) | 2u, (3u << 16) | 4u, "Info Version: 01.02 Build 04"},
+        {(10u << 16) | 20u, (0u << 16) | 1234u, "Info Version: 10.20 Build 1234"},
+    };
+    for (const auto& c : cases) {
+        VersionFields f;
+        SetFixedFileInfo(f, c.ms, c.ls, 0);
+        EXPECT_EQ(InfoCaption(f), c.caption);
+    }
+    EXPECT_EQ(InfoCaption(VersionFields{}), "Info Version: . Build ");
+}
+
+TEST(VersionText, FixedFileFlags) {
+    VersionFields f;
+    SetFixedFileInfo(f, 0, 0, 0x01 | 0x10 | 0x20);
+    EXPECT_TRUE(f.FlagDebug);
+    EXPECT_TRUE(f.FlagDynamic);
+    EXPECT_TRUE(f.FlagSpecialBuild);
+    EXPECT_FALSE(f.FlagPatched);
+    EXPECT_FALSE(f.FlagPreRelease);
+    EXPECT_FALSE(f.FlagPrivateBuild);
+}
+
+TEST(VersionText, FirmwareVersion) {
+    EXPECT_EQ(FirmwareVersionText(1, 0, 5), "Version: 1.05");
+    EXPECT_EQ(FirmwareVersionText(2, 1, 0), "Version: 2.10");
+    EXPECT_EQ(FirmwareVersionText(1, 12, 3), "Version: 1.123");
+}
+
+}  // namespace
+}  // namespace tw::shell
