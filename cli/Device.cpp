@@ -2,11 +2,7 @@
 
 #include <ostream>
 
-#include "link/backends/D2xxDriver.h"
-#include "sim/SimBox.h"
-#ifdef __linux__
-#include "link/backends/SerialDriver.h"
-#endif
+#include "shell/core/BoxStartup.h"
 
 namespace tw::cli {
 
@@ -29,26 +25,12 @@ std::unique_ptr<Device> OpenDevice(bool simulator, const ProgramSettings& settin
                                    std::ostream& err) {
     // The simulator runs on the real clock so that its replies take the time a box takes.
     auto clock = std::make_unique<SystemClock>();
-    std::vector<std::unique_ptr<BoxDriver>> drivers;
-    if (simulator) {
-        drivers.push_back(sim::MakeSimBox(*clock));
-    } else {
-        drivers.push_back(std::make_unique<D2xxDriver>());
-#ifdef __linux__
-        // The kernel's ftdi_sio often holds the device when the vendor library is not there.
-        drivers.push_back(std::make_unique<SerialDriver>());
-#endif
-    }
+    auto drivers = shell::MakeBoxDrivers(simulator, *clock);
     auto device = std::make_unique<Device>(std::move(clock), std::move(drivers), settings, err);
-    BoxLink& link = device->link();
-    if (!link.LoadBoxDriver()) {
-        err << kErrorLoadingDriver << "\n";
-        return nullptr;
-    }
-    if (!link.OpenInterfaceBox(2048, 2048, 9600, kBoxDescription)) {
-        err << kBoxNotFound << "\n";
-        const std::string detail = link.OpenFailureDetail();
-        if (!detail.empty()) err << detail << "\n";
+    const shell::BoxStartupResult started = shell::StartBox(device->link());
+    if (!started.boxReady) {
+        err << started.message << "\n";
+        if (!started.detail.empty()) err << started.detail << "\n";
         return nullptr;
     }
     return device;

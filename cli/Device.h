@@ -11,9 +11,6 @@
 
 namespace tw::cli {
 
-inline constexpr const char* kErrorLoadingDriver = "Error loading FTD2XX.DLL!";
-inline constexpr const char* kBoxNotFound = "Interface Box not found!";
-
 class Device {
   public:
     Device(std::unique_ptr<Clock> clock, std::vector<std::unique_ptr<BoxDriver>> drivers,

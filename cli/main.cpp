@@ -5,6 +5,7 @@
 
 #include "cli/DeviceCommands.h"
 #include "cli/FileCommands.h"
+#include "cli/TagCommands.h"
 #include "platform/VersionInfo.h"
 
 namespace {
@@ -17,6 +18,8 @@ void PrintUsage(std::ostream& out) {
            "\n"
            "Instrument and interface box:\n";
     tw::cli::PrintDeviceCommandsHelp(out);
+    out << "\nID tags on the interface box:\n";
+    tw::cli::PrintTagCommandsHelp(out);
     out << "\nDataLog files (no interface box needed):\n";
     tw::cli::PrintFileCommandsHelp(out);
     out << "\nGlobal options:\n"
@@ -61,6 +64,9 @@ int main(int argc, char** argv) {
     }
     if (tw::cli::IsDeviceCommand(command)) {
         return tw::cli::RunDeviceCommand(command, rest, std::cout, std::cerr);
+    }
+    if (tw::cli::IsTagCommand(command)) {
+        return tw::cli::RunTagCommand(command, rest, std::cout, std::cerr);
     }
     if (tw::cli::IsFileCommand(command)) {
         return tw::cli::RunFileCommand(command, rest, std::cout, std::cerr);
