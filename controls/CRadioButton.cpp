@@ -1,0 +1,118 @@
+#include "controls/CRadioButton.h"
+
+#include <QPainter>
+
+#include "controls/ControlPaint.h"
+#include "controls/Theme.h"
+
+namespace tw::controls {
+
+HoverTracker& RadioButtonHoverTracker() {
+    static HoverTracker tracker;
+    return tracker;
+}
+
+TCRadioButton::TCRadioButton(QWidget* parent) : BoxButton(RadioButtonHoverTracker(), parent) {
+    SetColor(ButtonDefaultColor());
+    SetParentColor(true);
+    colorFocused_ = Qt::white;
+    colorDown_ = BoxDownColor();
+    colorBorder_ = ColorFromNumber(8623776);
+    ApplyTheme();
+    UpdateTabStop();
+}
+
+void TCRadioButton::ApplyTheme() {
+    colorFocused_ = LibraryTheme().ActiveColor();
+    colorDown_ = BoxDownColor();
+    colorDot_ = Qt::black;
+    colorBorder_ = LibraryTheme().FrameColor();
+    update();
+}
+
+void TCRadioButton::SetChecked(bool checked) {
+    if (checked == checked_) return;
+    checked_ = checked;
+    UpdateTabStop();
+    update();
+    if (!checked) return;
+    if (parentWidget()) {
+        const auto siblings =
+            parentWidget()->findChildren<TCRadioButton*>(Qt::FindDirectChildrenOnly);
+        for (TCRadioButton* other : siblings) {
+            if (other != this && other->groupIndex_ == groupIndex_) other->SetChecked(false);
+        }
+    }
+    emit clicked();
+}
+
+void TCRadioButton::SetColorDot(const QColor& c) {
+    colorDot_ = c;
+    update();
+}
+
+void TCRadioButton::SetLayout(TRadioButtonLayout layout) {
+    layout_ = layout;
+    update();
+}
+
+void TCRadioButton::SetBigRadioButton(bool value) {
+    big_ = value;
+    update();
+}
+
+void TCRadioButton::UpdateTabStop() {
+    // Clicks and the accelerator still focus an unchecked one; Tab reaches the checked one.
+    setFocusPolicy(checked_ ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool TCRadioButton::BoxOnRight() const {
+    return layout_ == TRadioButtonLayout::radioRight || layoutDirection() == Qt::RightToLeft;
+}
+
+QRect TCRadioButton::CircleRect() const {
+    const int size = big_ ? 25 : 11;
+    const int left = BoxOnRight() ? width() - size : 1;
+    return QRect(left, 3, size, size);
+}
+
+QColor TCRadioButton::CircleColor() const {
+    if (!IsFocused() && !IsHot()) return QColor(239, 233, 224);  // 14739951
+    if (IsPressed()) return colorDown_;
+    return colorFocused_;
+}
+
+QColor TCRadioButton::DotColor() const { return isEnabled() ? colorDot_ : ButtonShadowColor(); }
+
+void TCRadioButton::Released(const QPoint& pos) {
+    const bool within = pos.x() >= 0 && pos.x() <= width() && pos.y() >= 0 && pos.y() <= height();
+    if (within && !checked_) SetChecked(true);
+}
+
+void TCRadioButton::SpacePressed() {
+    if (!checked_) SetChecked(true);
+}
+
+void TCRadioButton::AcceleratorPressed() { setFocus(Qt::ShortcutFocusReason); }
+
+void TCRadioButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    PaintBackground(p);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRect circle = CircleRect();
+    const QColor fill = CircleColor();
+    p.setPen(fill);
+    p.setBrush(fill);
+    p.drawEllipse(QRectF(circle).adjusted(0.5, 0.5, -0.5, -0.5));
+    if (checked_) {
+        const QRect dot = big_ ? QRect(circle.left() + 4, circle.top() + 4, 17, 17)
+                               : QRect(circle.left() + 3, circle.top() + 3, 5, 5);
+        p.setPen(DotColor());
+        p.setBrush(DotColor());
+        p.drawEllipse(QRectF(dot).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    p.setRenderHint(QPainter::Antialiasing, false);
+    PaintCaption(p, big_ ? 30 : 16);
+}
+
+}  // namespace tw::controls

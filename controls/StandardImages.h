@@ -1,0 +1,16 @@
+// The library's 48 standard 16 x 16 images, drawn with QPainter in one flat style: dark
+// outlines, white paper, yellow folders, blue and red accents, transparent background.
+// Index 3 is the close-window picture, 21 the printer.
+#pragma once
+
+#include <QImage>
+
+namespace tw::controls {
+
+inline constexpr int kStandardImageCount = 48;
+inline constexpr int kStandardImageSize = 16;
+
+// The picture with that index (0 to 47); a null image outside that range.
+QImage StandardImage(int index);
+
+}  // namespace tw::controls
