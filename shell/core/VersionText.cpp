@@ -1,5 +1,7 @@
 #include "shell/core/VersionText.h"
 
+#include "platform/VersionInfo.h"
+
 namespace tw::shell {
 
 std::string PadVersionPart(uint32_t value) {
@@ -19,6 +21,24 @@ void SetFixedFileInfo(VersionFields& f, uint32_t ms, uint32_t ls, uint32_t flags
     f.MajorVersion2 = PadVersionPart(ms & 0xFFFF);
     f.MinorVersion1 = PadVersionPart(ls >> 16);
     f.MinorVersion2 = PadVersionPart(ls & 0xFFFF);
+}
+
+VersionFields BuiltInVersionFields() {
+    const VersionInfo v = BuiltInVersionInfo();
+    VersionFields f;
+    f.CompanyName = v.companyName;
+    f.FileDescription = v.fileDescription;
+    f.FileVersion = v.fileVersion;
+    f.InternalName = v.internalName;
+    f.LegalCopyright = v.legalCopyright;
+    f.OriginalFileName = v.originalFileName;
+    f.ProductName = v.productName;
+    f.ProductVersion = v.productVersion;
+    const auto word = [](int high, int low) {
+        return (static_cast<uint32_t>(high & 0xFFFF) << 16) | static_cast<uint32_t>(low & 0xFFFF);
+    };
+    SetFixedFileInfo(f, word(v.major, v.minor), word(v.release, v.build), 0);
+    return f;
 }
 
 std::string InfoCaption(const VersionFields& f) {

@@ -22,6 +22,9 @@ std::string PadVersionPart(uint32_t value);
 // Fills the four version texts and the six flags from the fixed file information.
 void SetFixedFileInfo(VersionFields& fields, uint32_t fileVersionMS, uint32_t fileVersionLS,
                       uint32_t fileFlags);
+// The version data built into the program (off Windows, where there is no version resource).
+VersionFields BuiltInVersionFields();
+
 // "Info Version: " + MajorVersion1 + "." + MajorVersion2 + " Build " + MinorVersion2.
 std::string InfoCaption(const VersionFields& fields);
 // "Version: " + b6 + "." + b7 + b8, all in decimal (1, 0, 5 gives "Version: 1.05").

@@ -1,0 +1,268 @@
+#include "shell/MainForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include "controls/CButton.h"
+#include "controls/CLabel.h"
+#include "controls/CMsgDlg.h"
+#include "controls/CPanel.h"
+#include "platform/ProgramFolder.h"
+#include "shell/Glyphs.h"
+#include "shell/InfoMain.h"
+#include "shell/PwdForm.h"
+#include "shell/core/BoxStartup.h"
+#include "shell/core/Layout.h"
+
+namespace tw::shell {
+
+namespace {
+
+constexpr int kDebugPanelHeight = 142;
+constexpr int kBtnPanelWidth = 643;
+constexpr int kBtnPanelHeight = 319;
+constexpr int kBigButtonSize = 255;
+
+}  // namespace
+
+TMainForm::TMainForm(Program& program, ToolFactory makeInstrumentWindow, ToolFactory makeTagWriter,
+                     QWidget* parent)
+    : QMainWindow(parent),
+      program_(program),
+      makeInstrumentWindow_(std::move(makeInstrumentWindow)),
+      makeTagWriter_(std::move(makeTagWriter)) {
+    setWindowTitle("Vek Orvane.solutions Tarnwick Interface");
+    setWindowIcon(QIcon(QPixmap::fromImage(ProgramIcon())));
+    BuildControls();
+    BuildMenu();
+    FormCreate();
+}
+
+TMainForm::~TMainForm() {
+    DestroyTool(QelLinkWindow_);
+    DestroyTool(TagWriterWindow_);
+}
+
+void TMainForm::BuildControls() {
+    client_ = new QWidget(this);
+    client_->setAutoFillBackground(true);
+    QPalette pal = client_->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    client_->setPalette(pal);
+    setCentralWidget(client_);
+
+    DockPanel_ = new controls::TCPanel(client_);
+    DockPanel_->setObjectName("DockPanel");
+
+    DebugPanel_ = new controls::TCPanel(client_);
+    DebugPanel_->setObjectName("DebugPanel");
+    CLabel1_ = new controls::TCLabel(DebugPanel_);
+    CLabel1_->setObjectName("CLabel1");
+    CLabel1_->SetCaption("Log");
+    DebugMemo_ = new QPlainTextEdit(DebugPanel_);
+    DebugMemo_->setObjectName("DebugMemo");
+    DebugMemo_->setFrameShape(QFrame::NoFrame);
+    DebugMemo_->setReadOnly(true);
+    DebugMemo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    DebugMemo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    DebugMemo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont mono("DejaVu Sans Mono");
+    mono.setStyleHint(QFont::Monospace);
+    DebugMemo_->setFont(mono);
+
+    // A plain white panel without a frame, so the two buttons stand on the window's white.
+    BtnPanel_ = new QWidget(client_);
+    BtnPanel_->setObjectName("BtnPanel");
+    BtnPanel_->resize(kBtnPanelWidth, kBtnPanelHeight);
+
+    QFont big = font();
+    big.setBold(true);
+    big.setPixelSize(27);
+    CButton1_ = new controls::TCButton(BtnPanel_);
+    CButton1_->setObjectName("CButton1");
+    CButton1_->setGeometry(44, 32, kBigButtonSize, kBigButtonSize);
+    CButton1_->setFont(big);
+    CButton1_->setToolTip("QelLink: read and set the instrument, download its data memory");
+    CButton2_ = new controls::TCButton(BtnPanel_);
+    CButton2_->setObjectName("CButton2");
+    CButton2_->setGeometry(kBtnPanelWidth - 44 - kBigButtonSize, 32, kBigButtonSize,
+                           kBigButtonSize);
+    CButton2_->setFont(big);
+    CButton2_->setToolTip("Tag Writer: read and write ID tags");
+    connect(CButton1_, &controls::TCButton::clicked, this, &TMainForm::QelLink1Click);
+    connect(CButton2_, &controls::TCButton::clicked, this, &TMainForm::agWriter1Click);
+}
+
+void TMainForm::BuildMenu() {
+    File1_ = menuBar()->addMenu("File");
+    File1_->setObjectName("File1");
+    QAction* qelLink = File1_->addAction("QelLink", this, &TMainForm::QelLink1Click);
+    qelLink->setObjectName("QelLink1");
+    QAction* tagWriter = File1_->addAction("Tag Writer", this, &TMainForm::agWriter1Click);
+    tagWriter->setObjectName("agWriter1");
+    File1_->addSeparator()->setObjectName("N1");
+    QAction* exit = File1_->addAction("Exit", this, &TMainForm::Exit1Click);
+    exit->setObjectName("Exit1");
+
+    Options1_ = menuBar()->addMenu("Options");
+    Options1_->setObjectName("Options1");
+    Options1_->addAction("Change User", this, &TMainForm::ChangeUser1Click)
+        ->setObjectName("ChangeUser1");
+
+    Help1_ = menuBar()->addMenu("Help");
+    Help1_->setObjectName("Help1");
+    Help1_->addAction("Info", this, &TMainForm::Info1Click)->setObjectName("Info1");
+}
+
+void TMainForm::FormCreate() {
+    FAccessLevel = 0;
+    program_.settings = ReadProgramSettings(program_.settingsPath);
+    DebugPanel_->setVisible(program_.settings.debug);
+    program_.VersionSetting = program_.settings.version;
+    if (!program_.settings.debug) DebugPanel_->resize(DebugPanel_->width(), 0);
+
+    BoxLink& link = *program_.link;
+    link.ReadTimeoutMs = program_.settings.readTimeoutMs;
+    link.SetLogSink([this](const std::string& line) { AddLogLine(QString::fromStdString(line)); });
+    link.SetEventPump([] { QCoreApplication::processEvents(); });
+
+    const BoxStartupResult started = StartBox(link);
+    program_.BoxReady = started.boxReady;
+    if (!started.boxReady) {
+        QString text = QString::fromStdString(started.message);
+        if (!started.detail.empty()) text += "\n" + QString::fromStdString(started.detail);
+        controls::ShowMsgDlg(text, controls::mtInformation, controls::kMbOKOnly, 0);
+    }
+
+    QelLinkWindow_ = nullptr;
+    TagWriterWindow_ = nullptr;
+    ArrangePanels();
+
+    // Failures are of no interest here: writing into the folders reports them later.
+    EnsureFolder(program_.WorkFolder());
+    EnsureFolder(program_.DataLogFolder());
+
+    CButton1_->SetGlyph(InstrumentPicture(kBigButtonSize));
+    CButton2_->SetGlyph(IdTagPicture(250));
+}
+
+void TMainForm::AddLogLine(const QString& text) {
+    if (DebugPanel_->isHidden()) return;
+    DebugMemo_->appendPlainText(text);
+}
+
+void TMainForm::ArrangePanels() {
+    const int debugHeight = DebugPanel_->isHidden() ? 0 : kDebugPanelHeight;
+    const QSize client = client_->size();
+    DebugPanel_->setGeometry(0, client.height() - debugHeight, client.width(), debugHeight);
+    CLabel1_->setGeometry(5, 5, std::max(0, client.width() - 10), 20);
+    DebugMemo_->setGeometry(5, 25, std::max(0, client.width() - 10),
+                            std::max(0, debugHeight - 30));
+
+    std::optional<Size> tool;
+    if (QelLinkWindow_) {
+        tool = Size{QelLinkWindow_->width(), QelLinkWindow_->height()};
+    } else if (TagWriterWindow_) {
+        tool = Size{TagWriterWindow_->width(), TagWriterWindow_->height()};
+    }
+    const PanelArrangement a = shell::ArrangePanels({client.width(), client.height()}, debugHeight,
+                                                    tool, {BtnPanel_->width(), BtnPanel_->height()});
+    DockPanel_->setVisible(a.dockVisible);
+    if (a.dockVisible) DockPanel_->move(a.dockPos.x, a.dockPos.y);
+    BtnPanel_->setVisible(a.buttonsVisible);
+    BtnPanel_->move(a.buttonsPos.x, a.buttonsPos.y);
+}
+
+void TMainForm::SetMenuEnabled(bool enabled) {
+    File1_->menuAction()->setEnabled(enabled);
+    Options1_->menuAction()->setEnabled(enabled);
+    Help1_->menuAction()->setEnabled(enabled);
+}
+
+void TMainForm::QelLink1Click() { OpenTool(makeInstrumentWindow_, QelLinkWindow_, TagWriterWindow_); }
+
+void TMainForm::agWriter1Click() { OpenTool(makeTagWriter_, TagWriterWindow_, QelLinkWindow_); }
+
+void TMainForm::OpenTool(ToolFactory& factory, QPointer<ToolWindow>& slot,
+                         QPointer<ToolWindow>& other) {
+    if (slot || !factory) return;
+    DebugMemo_->clear();
+    DestroyTool(other);
+    ToolWindow* window = factory(*this);
+    slot = window;
+    connect(window, &ToolWindow::busyChanged, this, &TMainForm::OnToolBusyChanged);
+    connect(window, &ToolWindow::logLine, this, &TMainForm::AddLogLine);
+    DockPanel_->resize(window->width() + 5, window->height() + 5);
+    ArrangePanels();
+    window->setParent(DockPanel_);
+    window->setWindowFlags(Qt::Widget);
+    window->setGeometry(DockPanel_->ClientRect());
+    window->show();
+}
+
+void TMainForm::DestroyTool(QPointer<ToolWindow>& slot) {
+    if (!slot) return;
+    ToolWindow* window = slot;
+    slot = nullptr;
+    window->close();
+    delete window;
+}
+
+void TMainForm::Exit1Click() { close(); }
+
+void TMainForm::ChangeUser1Click() {
+    FAccessLevel = AskAccessLevelHook ? AskAccessLevelHook()
+                                      : AskAccessLevel(program_.settings, this);
+    if (QelLinkWindow_) QelLinkWindow_->SetAccessLevel(FAccessLevel);
+}
+
+void TMainForm::Info1Click() {
+    if (ShowInfoHook) {
+        ShowInfoHook();
+        return;
+    }
+    TInfoMainForm info(program_, this);
+    info.exec();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    ArrangePanels();
+}
+
+bool TMainForm::AnyToolBusy() const {
+    return (QelLinkWindow_ && QelLinkWindow_->IsBusy()) ||
+           (TagWriterWindow_ && TagWriterWindow_->IsBusy());
+}
+
+void TMainForm::OnToolBusyChanged(bool busy) {
+    SetMenuEnabled(!busy);
+    if (!busy && closePending_) {
+        // The exchange that held the close back has ended: close once its handler returned.
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    // An exchange with the box is running (it lets events through while it waits): freeing the
+    // driver or the window under it would crash or lose the data, so the close waits for it.
+    if (AnyToolBusy()) {
+        closePending_ = true;
+        event->ignore();
+        return;
+    }
+    closePending_ = false;
+    DestroyTool(QelLinkWindow_);
+    DestroyTool(TagWriterWindow_);
+    if (!boxClosed_) {
+        boxClosed_ = true;
+        program_.link->CloseInterfaceBox();
+        program_.link->FreeBoxDriver();
+    }
+    event->accept();
+}
+
+}  // namespace tw::shell

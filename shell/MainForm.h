@@ -1,0 +1,103 @@
+// The main window: hosts one docked tool window at a time (the instrument window or the tag
+// writer), the two big buttons that open them, the log panel and the main menu.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+
+#include "shell/Program.h"
+#include "shell/ToolWindow.h"
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+
+namespace tw::controls {
+class TCButton;
+class TCLabel;
+class TCPanel;
+}  // namespace tw::controls
+
+namespace tw::shell {
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // Creates a tool window for the main window (its parent is set when it is docked).
+    using ToolFactory = std::function<ToolWindow*(class TMainForm& main)>;
+
+    TMainForm(Program& program, ToolFactory makeInstrumentWindow, ToolFactory makeTagWriter,
+              QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Appends a line to the log when the log panel is shown; otherwise drops it.
+    void AddLogLine(const QString& text);
+    void ArrangePanels();
+
+    int AccessLevel() const { return FAccessLevel; }
+    Program& program() { return program_; }
+    ToolWindow* QelLinkWindow() const { return QelLinkWindow_; }
+    ToolWindow* TagWriterWindow() const { return TagWriterWindow_; }
+    // Enables or disables the top-level menu items File, Options and Help.
+    void SetMenuEnabled(bool enabled);
+
+    // Menu handlers.
+    void QelLink1Click();
+    void agWriter1Click();
+    void Exit1Click();
+    void ChangeUser1Click();
+    void Info1Click();
+
+    // Replaceable for tests: the password dialog and the Info window.
+    std::function<int()> AskAccessLevelHook;
+    std::function<void()> ShowInfoHook;
+
+    // Controls, for tests and the tool windows.
+    controls::TCPanel* DockPanel() const { return DockPanel_; }
+    controls::TCPanel* DebugPanel() const { return DebugPanel_; }
+    QPlainTextEdit* DebugMemo() const { return DebugMemo_; }
+    QWidget* BtnPanel() const { return BtnPanel_; }
+    controls::TCButton* CButton1() const { return CButton1_; }
+    controls::TCButton* CButton2() const { return CButton2_; }
+    QMenu* File1() const { return File1_; }
+    QMenu* Options1() const { return Options1_; }
+    QMenu* Help1() const { return Help1_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenu();
+    void FormCreate();
+    void OpenTool(ToolFactory& factory, QPointer<ToolWindow>& slot, QPointer<ToolWindow>& other);
+    void DestroyTool(QPointer<ToolWindow>& slot);
+    void OnToolBusyChanged(bool busy);
+    bool AnyToolBusy() const;
+
+    Program& program_;
+    ToolFactory makeInstrumentWindow_;
+    ToolFactory makeTagWriter_;
+    int FAccessLevel = 0;
+    QPointer<ToolWindow> QelLinkWindow_;
+    QPointer<ToolWindow> TagWriterWindow_;
+    // The user asked to close while an exchange was running: close when it has ended.
+    bool closePending_ = false;
+    bool boxClosed_ = false;
+
+    QWidget* client_ = nullptr;
+    controls::TCPanel* DockPanel_ = nullptr;
+    controls::TCPanel* DebugPanel_ = nullptr;
+    controls::TCLabel* CLabel1_ = nullptr;
+    QPlainTextEdit* DebugMemo_ = nullptr;
+    QWidget* BtnPanel_ = nullptr;
+    controls::TCButton* CButton1_ = nullptr;
+    controls::TCButton* CButton2_ = nullptr;
+    QMenu* File1_ = nullptr;
+    QMenu* Options1_ = nullptr;
+    QMenu* Help1_ = nullptr;
+};
+
+}  // namespace tw::shell

@@ -1,0 +1,21 @@
+#include "shell/Program.h"
+
+#include "platform/ProgramFolder.h"
+
+namespace tw::shell {
+
+std::string Program::WorkFolder() const { return JoinPath(programFolder, "Work"); }
+
+std::string Program::DataLogFolder() const { return JoinPath(programFolder, "DataLog"); }
+
+void PumpingClock::SleepMs(int64_t ms) {
+    const int64_t end = system_.NowMs() + ms;
+    for (;;) {
+        const int64_t left = end - system_.NowMs();
+        if (left <= 0) break;
+        system_.SleepMs(left < 10 ? left : 10);
+        if (pump_) pump_();
+    }
+}
+
+}  // namespace tw::shell

@@ -1,0 +1,45 @@
+// Program-wide state of the running desktop program: the settings read at start-up, the box link
+// and whether the box is ready. One instance lives as long as the main window.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "link/Clock.h"
+#include "link/Link.h"
+#include "platform/Settings.h"
+
+namespace tw::shell {
+
+struct Program {
+    std::string programFolder;
+    std::string settingsPath;
+    ProgramSettings settings;
+    bool simulator = false;
+
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<BoxLink> link;
+    // Decided once at start-up: the driver was bound and the interface box opened.
+    bool BoxReady = false;
+    // The setting "Version": which data layout the data memory viewer assumes.
+    int32_t VersionSetting = 2;
+
+    std::string WorkFolder() const;
+    std::string DataLogFolder() const;
+};
+
+// A clock whose waits let the user interface run: the simulated box waits out its read windows
+// in short slices with the event pump in between, so the window stays live during an exchange.
+class PumpingClock final : public Clock {
+public:
+    explicit PumpingClock(EventPump pump) : pump_(std::move(pump)) {}
+    int64_t NowMs() override { return system_.NowMs(); }
+    void SleepMs(int64_t ms) override;
+    LocalDateTime LocalNow() override { return system_.LocalNow(); }
+
+private:
+    SystemClock system_;
+    EventPump pump_;
+};
+
+}  // namespace tw::shell

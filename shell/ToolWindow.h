@@ -1,0 +1,39 @@
+// What the main window needs of a tool window it docks (the instrument window, the tag writer),
+// and the busy discipline both share: while an exchange with the box runs, the window refuses to
+// start another action and the main menu's File, Options and Help are disabled.
+#pragma once
+
+#include <QWidget>
+
+namespace tw::shell {
+
+class ToolWindow : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    // True while an exchange runs: the main menu is disabled and the program does not end.
+    bool IsBusy() const { return FBusy; }
+    // The access level of Change User; only the instrument window uses it.
+    virtual void SetAccessLevel(int level) { (void)level; }
+
+signals:
+    // Emitted when the busy state changes; the main window enables its menu when it ends.
+    void busyChanged(bool busy);
+    // A line for the main window's log panel.
+    void logLine(const QString& line);
+
+protected:
+    // Sets the busy state; nothing happens when it is already so.
+    void SetBusy(bool busy) {
+        if (busy == FBusy) return;
+        FBusy = busy;
+        emit busyChanged(busy);
+    }
+    void AddLogLine(const QString& line) { emit logLine(line); }
+
+private:
+    bool FBusy = false;
+};
+
+}  // namespace tw::shell

@@ -1,0 +1,64 @@
+// The wait panel the tool windows show over their controls during a long action: a framed panel
+// on a shadow, with a text and a copy animation that runs while the panel is active.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+namespace tw::controls {
+class TCPanel;
+}
+
+namespace tw::shell {
+
+// Documents flying from one folder to another, drawn by the program. 35 frames; stopped, it
+// shows frame 34.
+class CopyAnimation : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kFrameCount = 35;
+    static constexpr int kStoppedFrame = 34;
+
+    explicit CopyAnimation(QWidget* parent = nullptr);
+    void SetActive(bool active);
+    bool IsActive() const;
+    int Frame() const { return frame_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QTimer* timer_;
+    int frame_ = kStoppedFrame;
+};
+
+class WaitPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 373;
+    static constexpr int kHeight = 98;
+
+    explicit WaitPanel(QWidget* parent = nullptr);
+
+    QString Text() const;
+    // ShowWait: shows or hides the panel with the text, brings it to the front and runs or stops
+    // the animation, letting pending events run so that it paints at once.
+    void ShowWait(const QString& text, bool show);
+    // Centres the panel in its parent, above the controls.
+    void CentreInParent();
+
+    QLabel* Waitlabel() const { return waitlabel_; }
+    CopyAnimation* Animate1() const { return animate1_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    controls::TCPanel* panel_;
+    QLabel* waitlabel_;
+    CopyAnimation* animate1_;
+};
+
+}  // namespace tw::shell
