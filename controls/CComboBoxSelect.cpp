@@ -1,0 +1,52 @@
+#include "controls/CComboBoxSelect.h"
+
+#include <QListWidget>
+
+#include "controls/CEdit.h"
+#include "controls/DropDownClock.h"
+#include "controls/Theme.h"
+
+namespace tw::controls {
+
+TComboBoxSelectForm::TComboBoxSelectForm(QWidget* owner, const QStringList& entries,
+                                         const QString& current, int width)
+    : TCDropDownForm(owner), list_(new QListWidget(this)) {
+    setObjectName(QStringLiteral("ComboBoxSelectForm"));
+    list_->addItems(entries);
+    list_->setFrameShape(QFrame::Box);
+    QPalette pal = list_->palette();
+    pal.setColor(QPalette::Base, LibraryTheme().ActiveColor());
+    list_->setPalette(pal);
+    const qsizetype index = entries.indexOf(current);
+    list_->setCurrentRow(index >= 0 ? static_cast<int>(index) : 0);
+    const int rows =
+        static_cast<int>(std::min<qsizetype>(std::max<qsizetype>(entries.size(), 1), 10));
+    const int height = rows * list_->sizeHintForRow(0) + 2 * list_->frameWidth() + 2;
+    setFixedSize(std::max(width, 60), height);
+    list_->setGeometry(rect());
+    list_->installEventFilter(this);
+    connect(list_, &QListWidget::itemActivated, this, [this] { SetModalResult(OK); });
+    connect(list_, &QListWidget::itemClicked, this, [this] { SetModalResult(OK); });
+}
+
+QString TComboBoxSelectForm::Chosen() const {
+    const QListWidgetItem* item = list_->currentItem();
+    return item ? item->text() : QString();
+}
+
+QWidget* TComboBoxSelectForm::KeyboardTarget() { return list_; }
+
+bool DropDownList(TCEdit* edit, const QStringList& entries) {
+    SetLastCancelledDropDown(0);
+    if (entries.isEmpty()) return false;
+    TComboBoxSelectForm form(edit, entries, edit->text(), edit->width());
+    const int result = form.RunAt(DropDownPosition(edit, form.size()));
+    if (result == TCDropDownForm::OK && !form.Chosen().isEmpty()) {
+        edit->setText(form.Chosen());
+        return true;
+    }
+    SetLastCancelledDropDown(TickCount());
+    return false;
+}
+
+}  // namespace tw::controls

@@ -1,0 +1,333 @@
+#include "controls/CEdit.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include "controls/CComboBoxSelect.h"
+#include "controls/CCustomEditDropDate.h"
+#include "controls/CEditInput.h"
+#include "controls/CMsgDlg.h"
+#include "controls/DropDownClock.h"
+#include "controls/EditGeometry.h"
+#include "controls/EditRules.h"
+#include "controls/Theme.h"
+
+namespace tw::controls {
+namespace {
+
+const QString kInvalidDateText = QStringLiteral("Invalid date format.");
+
+bool IsNumericStyle(TCEditType style) {
+    return style == ceNumeric || style == ceNumericDrop || style == ceNumericMenu;
+}
+
+// Focus changes that come from another window taking over (a picker, a message) do not enter or
+// leave the field.
+bool IsWindowSwitch(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+QString FormatNow(std::string_view pattern) {
+    return QString::fromStdString(FormatDateTime(pattern, Now()));
+}
+
+}  // namespace
+
+TCEdit::TCEdit(QWidget* parent) : TCCustomEdit(parent) {
+    editStyle_.OnChange = [this] {
+        SetShowDropButton(TraitsOf(editStyle_.Style()).showButton);
+        update();
+    };
+}
+
+int TCEdit::GetAsInteger() const { return TextAsInteger(text()); }
+
+void TCEdit::SetAsInteger(int value) { setText(QString::number(value)); }
+
+void TCEdit::SetFocus() {
+    if (isVisible() && isEnabled()) setFocus(Qt::OtherFocusReason);
+}
+
+void TCEdit::ClearText() {
+    if (isEnabled() && !isReadOnly()) clear();
+}
+
+// ---- painting ----
+
+void TCEdit::PaintBorder(QPainter& painter) {
+    TCCustomEdit::PaintBorder(painter);
+    const QRect inner = FrameRect(size(), ShowDropButton()).adjusted(2, 2, -2, -2);
+    const MarkerBars bars =
+        MarkerGeometry(inner, height(), editStyle_.NotNull(), editStyle_.LookUp());
+    const Theme& theme = LibraryTheme();
+    if (!bars.required.isEmpty()) painter.fillRect(bars.required, theme.RequiredColor());
+    if (!bars.lookUp.isEmpty()) painter.fillRect(bars.lookUp, theme.LookUpColor());
+}
+
+// ---- keys ----
+
+int TCEdit::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    const auto platform = [&] {
+        if (OnKeyDown) OnKeyDown(this, key, modifiers);
+    };
+    if (editStyle_.Ignore) {
+        if (key == Qt::Key_F4 || key == Qt::Key_Down) DropDown();
+        if (key == Qt::Key_F3) ClearText();
+        platform();
+        return key;
+    }
+    if (key == Qt::Key_F7 && cSelectLink.SelectToMask && !cSelectLink.DisableF7) {
+        // Record selection belongs to the database framework; the key only reaches the handlers.
+        platform();
+        return 0;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && cSelectLink.SelectToMask &&
+        cSelectLink.SelectOnExit) {
+        platform();
+        return 0;
+    }
+    const bool lookUpCombo = editStyle_.Style() == ceCombobox && editStyle_.LookUp();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        if (lookUpCombo && !Items.isEmpty()) {
+            StepCombobox(key == Qt::Key_Down);
+            platform();
+            return 0;
+        }
+        DropDown();
+    } else if (key == Qt::Key_F4) {
+        DropDown();
+    } else if (key == Qt::Key_F3) {
+        ClearText();
+    }
+    // Type-ahead bookkeeping: with LookUp only the editing and navigation keys pass.
+    if (editStyle_.LookUp()) {
+        static constexpr int kPassing[] = {
+            Qt::Key_Delete, Qt::Key_F4,    Qt::Key_Backspace, Qt::Key_Tab,  Qt::Key_F9,
+            Qt::Key_Left,   Qt::Key_Right, Qt::Key_Up,        Qt::Key_Down, Qt::Key_Escape,
+            Qt::Key_Return, Qt::Key_Enter, Qt::Key_F15};
+        int remembered = 0;
+        for (int k : kPassing) {
+            if (k == key) remembered = key;
+        }
+        const bool wholeSelected = selectedText() == text() && !text().isEmpty();
+        if ((remembered == Qt::Key_Delete || remembered == Qt::Key_Backspace) && !wholeSelected) {
+            remembered = 0;
+        }
+        if (remembered == 0) return 0;
+    }
+    platform();
+    return key;
+}
+
+void TCEdit::StepCombobox(bool forward) {
+    const qsizetype index = Items.indexOf(text());
+    qsizetype next = 0;
+    if (index >= 0) {
+        next = forward ? std::min(index + 1, Items.size() - 1) : std::max<qsizetype>(index - 1, 0);
+    }
+    setText(Items[next]);
+    setCursorPosition(0);
+    selectAll();
+}
+
+EditState TCEdit::Snapshot() const {
+    EditState state;
+    state.text = text();
+    state.caret = cursorPosition();
+    if (hasSelectedText()) {
+        state.selStart = selectionStart();
+        state.selLength = static_cast<int>(selectedText().size());
+    } else {
+        state.selStart = state.caret;
+    }
+    return state;
+}
+
+void TCEdit::Restore(const EditState& state) {
+    if (state.text != text()) setText(state.text);
+    if (state.selLength > 0) {
+        setSelection(state.selStart, state.selLength);
+    } else {
+        setCursorPosition(state.caret);
+    }
+}
+
+void TCEdit::RunFilter(QChar& ch) {
+    const FormatSettings& fs = GlobalFormatSettings();
+    const TCEditType style = editStyle_.Style();
+    const KeyFilterKind kind = FilterOf(style, editStyle_.LookUp());
+    if (kind == KeyFilterKind::None || kind == KeyFilterKind::TypeAhead) return;
+    const EditState before = Snapshot();
+    EditState state = before;
+    FilterAction action = FilterAction::None;
+    switch (kind) {
+        case KeyFilterKind::Date:
+            action = DateKeyFilter(state, ch, fs, Now());
+            break;
+        case KeyFilterKind::Time:
+            action = TimeKeyFilter(state, ch, fs, Now());
+            break;
+        case KeyFilterKind::NumericMask:
+            NumericKeyFilter(state, editStyle_.KeyMask, ch, fs);
+            break;
+        case KeyFilterKind::LetterPair:
+            if (style == ceBoolean) {
+                LetterPairKeyFilter(state, QChar(u'J'), QChar(u'N'), ch);
+            } else {
+                LetterPairKeyFilter(state, QChar(u'M'), QChar(u'W'), ch);
+            }
+            break;
+        default:
+            break;
+    }
+    if (state.text != before.text || state.caret != before.caret ||
+        state.selLength != before.selLength || state.selStart != before.selStart) {
+        Restore(state);
+    }
+    if (action != FilterAction::None) {
+        const QChar sign = action == FilterAction::StepInputPlus ? QChar(u'+') : QChar(u'-');
+        ShowDateTimeInput(this, text(), sign,
+                          kind == KeyFilterKind::Date ? StepMode::Date : StepMode::Time);
+    }
+}
+
+void TCEdit::KeyPress(QKeyEvent* event) {
+    const QString typed = event->text();
+    QChar ch = typed.isEmpty() ? QChar(0) : typed[0];
+    const QChar original = ch;
+    if (OnKeyPress) OnKeyPress(this, ch);
+    if (!editStyle_.Ignore) {
+        if (ch == QChar(kEnter) || ch == QChar(kEscape)) {
+            // Never part of the text; the window (its default or cancel button) may use them.
+            event->ignore();
+            return;
+        }
+        if (ch != QChar(0)) RunFilter(ch);
+        if (editStyle_.LookUp()) ch = QChar(0);
+    }
+    if (ch == QChar(0)) return;
+    if (ch == original) {
+        QLineEdit::keyPressEvent(event);
+    } else if (ch.unicode() >= 32) {
+        insert(QString(ch));
+    }
+}
+
+void TCEdit::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+    // Copying and selecting never change the text and stay available in every style.
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const int key = KeyDown(event->key(), event->modifiers());
+    if (key == 0) return;
+    const QString typed = event->text();
+    const bool character = !typed.isEmpty() && key != Qt::Key_Delete;
+    if (!character) {
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && !editStyle_.Ignore) {
+            end(false);
+        }
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    KeyPress(event);
+}
+
+// ---- entering and leaving ----
+
+void TCEdit::focusInEvent(QFocusEvent* event) {
+    TCCustomEdit::focusInEvent(event);
+    if (!entered_) {
+        entered_ = true;
+        DoEnter();
+    }
+}
+
+void TCEdit::focusOutEvent(QFocusEvent* event) {
+    TCCustomEdit::focusOutEvent(event);
+    if (entered_ && !IsWindowSwitch(event->reason())) {
+        entered_ = false;
+        DoExit();
+    }
+}
+
+void TCEdit::DoEnter() {
+    enterText_ = text();
+    if (!editStyle_.Ignore && OnEnter) OnEnter(this);
+    selectAll();
+}
+
+void TCEdit::DoExit() {
+    if (editStyle_.Ignore) return;
+    const FormatSettings& fs = GlobalFormatSettings();
+    const TCEditType style = editStyle_.Style();
+    if (IsNumericStyle(style) && editStyle_.KeyMask.contains(QChar(u','))) {
+        setText(FormatDecimalsOnExit(text(), editStyle_.KeyMask, fs));
+    }
+    if (style == ceDate && !text().isEmpty()) {
+        const std::optional<QString> completed = CompleteDateOnExit(text(), fs);
+        if (completed) {
+            setText(*completed);
+        } else {
+            ShowMsgDlg(kInvalidDateText, mtWarning, kMbOKOnly, 0);
+            // Back to the field once the focus change that left it has finished.
+            QTimer::singleShot(0, this, [this] { SetFocus(); });
+        }
+    }
+    setMaxLength(32767);  // no limit (QLineEdit's largest)
+    if (OnExit) OnExit(this);
+    if (OnChanged && text() != enterText_) OnChanged(this);
+}
+
+void TCEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+    TCCustomEdit::mouseDoubleClickEvent(event);
+    if (OnDblClick) OnDblClick(this);
+    switch (TraitsOf(editStyle_.Style()).dblClick) {
+        case DblClickAction::Today:
+            setText(FormatNow(GlobalFormatSettings().shortDateFormat));
+            break;
+        case DblClickAction::CurrentTime:
+            setText(FormatNow("hh:nn"));
+            break;
+        case DblClickAction::DropDown:
+            DropDown();
+            break;
+        case DblClickAction::Nothing:
+            break;
+    }
+}
+
+// ---- drop-down ----
+
+void TCEdit::DropDown() {
+    const TCEditType style = editStyle_.Style();
+    const EditStyleTraits traits = TraitsOf(style);
+    if (traits.waitsAfterCancel && WithinDropDownReopenDelay()) {
+        // The press that closed a picker must not open it again.
+        SetFocus();
+        return;
+    }
+    SetFocus();
+    bool canDropDown = true;
+    if (OnBeforeDropDown) OnBeforeDropDown(canDropDown, this);
+    if (!canDropDown) return;
+    if (OnDropDown) OnDropDown(this);
+    bool selected = false;
+    if (traits.dropDown == DropDownAction::DatePicker) {
+        selected = DropDownDate(this);
+    } else if (traits.dropDown == DropDownAction::List) {
+        QStringList entries = Items;
+        if (style == ceBoolean) entries = {QStringLiteral("J"), QStringLiteral("N")};
+        if (style == ceSex) entries = {QStringLiteral("Männlich"), QStringLiteral("Weiblich")};
+        selected = DropDownList(this, entries);
+    }
+    if (selected && OnAfterSelect) OnAfterSelect(this);
+    end(false);
+    SetFocus();
+    if (OnAfterDropDown) OnAfterDropDown(this);
+}
+
+}  // namespace tw::controls

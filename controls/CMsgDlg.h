@@ -1,0 +1,72 @@
+// The message dialog through which every message of the program is shown.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+#include "controls/MsgDlgLayout.h"
+
+class QLabel;
+class QPushButton;
+
+namespace tw::controls {
+
+// The modal dialog: text, kind picture, button row, caption of the kind.
+class TCMsgDlgWin : public QDialog {
+    Q_OBJECT
+  public:
+    TCMsgDlgWin(const QString& text, MsgDlgKind kind, MsgDlgButtons buttons, int helpContext,
+                QWidget* parent = nullptr);
+
+    int HelpContext() const { return helpContext_; }
+    // The button of a bit, or nullptr when the set lacks it.
+    QPushButton* Button(MsgDlgBtn button) const;
+    const MsgDlgLayout& Layout() const { return layout_; }
+    // Closes with a modal result (what a button press does).
+    void Finish(int modalResult);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    bool HandleDialogKey(int key);
+
+    int helpContext_;
+    MsgDlgButtons buttons_;
+    MsgDlgLayout layout_;
+    QPushButton* buttonOf_[kMsgDlgButtonCount] = {};
+};
+
+// What ShowMsgDlg receives; a handler installed with SetMsgDlgHandler gets it instead of the
+// dialog (tests of windows capture messages this way, without a modal loop).
+struct MsgDlgRequest {
+    QString text;
+    MsgDlgKind kind;
+    MsgDlgButtons buttons;
+    int helpContext;
+};
+using MsgDlgHandler = std::function<int16_t(const MsgDlgRequest&)>;
+
+// Installs a handler (an empty one restores the dialog) and returns the previous one.
+MsgDlgHandler SetMsgDlgHandler(MsgDlgHandler handler);
+
+// Installs a handler for the lifetime of the object and restores the previous one after.
+class ScopedMsgDlgHandler {
+  public:
+    explicit ScopedMsgDlgHandler(MsgDlgHandler handler)
+        : previous_(SetMsgDlgHandler(std::move(handler))) {}
+    ~ScopedMsgDlgHandler() { SetMsgDlgHandler(std::move(previous_)); }
+    ScopedMsgDlgHandler(const ScopedMsgDlgHandler&) = delete;
+    ScopedMsgDlgHandler& operator=(const ScopedMsgDlgHandler&) = delete;
+
+  private:
+    MsgDlgHandler previous_;
+};
+
+// Shows the message modally and returns the modal result of the pressed button (mrCancel when
+// the window is closed from its title bar).
+int16_t ShowMsgDlg(const QString& text, MsgDlgKind kind, MsgDlgButtons buttons, int helpContext);
+
+}  // namespace tw::controls

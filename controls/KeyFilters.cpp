@@ -1,0 +1,140 @@
+#include "controls/KeyFilters.h"
+
+namespace tw::controls {
+namespace {
+
+QString FromStd(const std::string& s) { return QString::fromStdString(s); }
+
+LocalDateTime ShiftDays(const LocalDateTime& t, int days) {
+    return AddMilliseconds(t, static_cast<int64_t>(days) * 86400000LL);
+}
+
+// Replaces the whole text and puts the caret at its end.
+void SetText(EditState& edit, const QString& text) {
+    edit.text = text;
+    edit.selStart = static_cast<int>(text.size());
+    edit.selLength = 0;
+    edit.caret = static_cast<int>(text.size());
+}
+
+// Appends `sep` and places the caret after it, dropping any selection (the character that
+// follows is inserted there).
+void AppendSeparator(EditState& edit, QChar sep) {
+    edit.text += sep;
+    edit.caret = static_cast<int>(edit.text.size());
+    edit.selStart = edit.caret;
+    edit.selLength = 0;
+}
+
+bool IsDateSeparator(QChar c, const FormatSettings& fs) {
+    return c == QChar(u'/') || c == QChar::fromLatin1(fs.dateSeparator);
+}
+
+}  // namespace
+
+FilterAction DateKeyFilter(EditState& edit, QChar& ch, const FormatSettings& fs,
+                           const LocalDateTime& now) {
+    if (ch == QChar(u'+') || ch == QChar(u'-')) {
+        const bool plus = ch == QChar(u'+');
+        ch = QChar(0);
+        return plus ? FilterAction::StepInputPlus : FilterAction::StepInputMinus;
+    }
+    if (ch == QChar(kBackspace)) return FilterAction::None;
+    if (ch.isDigit() && ch.unicode() < 128) {
+        const QString format = FromStd(fs.shortDateFormat);
+        const qsizetype length = format.size();
+        qsizetype p1 = -1;
+        qsizetype p2 = -1;  // 1-based positions of the first two separators
+        for (qsizetype i = 0; i < length; ++i) {
+            if (!IsDateSeparator(format[i], fs)) continue;
+            if (p1 < 0) {
+                p1 = i + 1;
+            } else {
+                p2 = i + 1;
+                break;
+            }
+        }
+        if (edit.text.size() >= length && !edit.HasSelection()) {
+            ch = QChar(0);
+            return FilterAction::None;
+        }
+        const QChar sep = QChar::fromLatin1(fs.dateSeparator);
+        if (p1 > 0 && edit.text.size() == p1 - 1) {
+            AppendSeparator(edit, sep);
+        } else if (p2 > 0 && edit.text.size() == p2 - 1) {
+            AppendSeparator(edit, sep);
+        }
+        return FilterAction::None;
+    }
+    const QChar upper = ch.toUpper();
+    if (upper == QChar(kTodayLetter)) {
+        SetText(edit, FromStd(FormatDateTime(fs.shortDateFormat, now, fs)));
+    } else if (upper == QChar(kYesterdayLetter)) {
+        SetText(edit, FromStd(FormatDateTime(fs.shortDateFormat, ShiftDays(now, -1), fs)));
+    } else if (upper == QChar(kTomorrowLetter)) {
+        SetText(edit, FromStd(FormatDateTime(fs.shortDateFormat, ShiftDays(now, 1), fs)));
+    }
+    ch = QChar(0);
+    return FilterAction::None;
+}
+
+FilterAction TimeKeyFilter(EditState& edit, QChar& ch, const FormatSettings& fs,
+                           const LocalDateTime& now) {
+    if (ch == QChar(u'+') || ch == QChar(u'-')) {
+        const bool plus = ch == QChar(u'+');
+        ch = QChar(0);
+        return plus ? FilterAction::StepInputPlus : FilterAction::StepInputMinus;
+    }
+    if (ch == QChar(kBackspace)) return FilterAction::None;
+    if (ch.toUpper() == QChar(kNowLetter)) {
+        SetText(edit, FromStd(FormatDateTime(fs.longTimeFormat, now, fs)).left(5));
+        ch = QChar(0);
+        return FilterAction::None;
+    }
+    if (ch.isDigit() && ch.unicode() < 128) {
+        if (edit.HasSelection()) return FilterAction::None;
+        if (edit.text.size() < 5) {
+            if (edit.text.size() == 2) AppendSeparator(edit, QChar::fromLatin1(fs.timeSeparator));
+            return FilterAction::None;
+        }
+    }
+    ch = QChar(0);
+    return FilterAction::None;
+}
+
+int MaskDecimals(const QString& mask) {
+    const qsizetype comma = mask.indexOf(QChar(u','));
+    if (comma < 0) return 0;
+    return static_cast<int>(mask.mid(comma + 1).trimmed().size());
+}
+
+void NumericKeyFilter(EditState& edit, const QString& mask, QChar& ch, const FormatSettings& fs) {
+    if (ch == QChar(kBackspace)) return;
+    const QChar sep = QChar::fromLatin1(fs.decimalSeparator);
+    const bool allowed = ch == QChar(u'-') || (ch.isDigit() && ch.unicode() < 128) || ch == sep;
+    if (allowed && edit.HasSelection()) return;
+    const auto reject = [&ch] { ch = QChar(0); };
+    if (!allowed) return reject();
+    const qsizetype maxLength = mask.size();
+    const int decimals = MaskDecimals(mask);
+    if (edit.text.size() >= maxLength) return reject();
+    if (ch == QChar(u'-') && !edit.text.isEmpty()) return reject();
+    const bool hasSep = edit.text.contains(sep);
+    if (ch == sep && (edit.text.isEmpty() || decimals == 0 || hasSep)) return reject();
+    if (!hasSep && edit.text.size() == maxLength - decimals - 1 && ch != sep && decimals > 0) {
+        AppendSeparator(edit, sep);
+    }
+}
+
+void LetterPairKeyFilter(EditState& edit, QChar first, QChar second, QChar& ch) {
+    if (ch == QChar(kBackspace)) return;
+    const QChar upper = ch.toUpper();
+    if ((upper == first.toUpper() || upper == second.toUpper()) &&
+        (edit.text.isEmpty() || edit.HasSelection())) {
+        ch = upper;
+        return;
+    }
+    ch = QChar(0);
+}
+
+}  // namespace tw::controls

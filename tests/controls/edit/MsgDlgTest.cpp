@@ -1,0 +1,146 @@
+// The message dialog as a user meets it: captions, buttons, Enter and Escape, wrapping, and the
+// replaceable handler.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include "TestSupport.h"
+#include "controls/CMsgDlg.h"
+
+namespace tw::controls {
+namespace {
+
+class MsgDlgTest : public ::testing::Test {
+  protected:
+    void SetUp() override { test::EnsureApp(); }
+
+    // Shows the message; `inDialog` runs once the dialog is up. Returns the modal result.
+    static int16_t Show(const QString& text, MsgDlgKind kind, MsgDlgButtons buttons,
+                        const std::function<void(TCMsgDlgWin*)>& inDialog) {
+        QTimer::singleShot(0, [inDialog] {
+            auto* dialog = qobject_cast<TCMsgDlgWin*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            inDialog(dialog);
+            // Never leave a test hanging in the modal loop.
+            if (dialog->isVisible()) dialog->Finish(99);
+        });
+        return ShowMsgDlg(text, kind, buttons, 0);
+    }
+};
+
+TEST_F(MsgDlgTest, InformationWithOkClosesOnEnterAndIgnoresEscape) {
+    QString caption;
+    QStringList buttons;
+    bool openAfterEscape = false;
+    const int16_t result = Show("Tag written.", mtInformation, kMbOKOnly, [&](TCMsgDlgWin* d) {
+        caption = d->windowTitle();
+        for (auto* b : d->findChildren<QPushButton*>()) buttons << b->text();
+        QTest::keyClick(d, Qt::Key_Escape);
+        openAfterEscape = d->isVisible();
+        QTest::keyClick(d->Button(mbOK), Qt::Key_Return);
+    });
+    EXPECT_EQ(caption, "Information");
+    EXPECT_EQ(buttons, QStringList{"&OK"});
+    EXPECT_TRUE(openAfterEscape);
+    EXPECT_EQ(result, mrOk);
+}
+
+TEST_F(MsgDlgTest, KindsGiveCaptionsAndPictures) {
+    const struct {
+        MsgDlgKind kind;
+        const char* caption;
+        bool picture;
+    } cases[] = {{mtWarning, "0072: Warning", true},
+                 {mtError, "0073: Error", true},
+                 {mtConfirmation, "Confirmation", true},
+                 {mtCustom, "Tarnwick", false}};
+    QApplication::setApplicationDisplayName("Tarnwick");
+    for (const auto& c : cases) {
+        TCMsgDlgWin dialog("Communication Error.", c.kind, kMbOKOnly, 0);
+        EXPECT_EQ(dialog.windowTitle().toStdString(), c.caption);
+        auto* image = dialog.findChild<QLabel*>("Image");
+        EXPECT_EQ(image != nullptr, c.picture) << c.caption;
+        if (image) {
+            const QImage picture = image->pixmap().toImage();
+            EXPECT_EQ(picture.size(), QSize(32, 32));
+            EXPECT_EQ(picture.pixelColor(0, 0).alpha(), 0);    // transparent corner
+            EXPECT_GT(picture.pixelColor(16, 20).alpha(), 0);  // drawn middle
+        }
+    }
+}
+
+TEST_F(MsgDlgTest, YesNoQuestionAndEscapeCancel) {
+    EXPECT_EQ(Show("Load new Data?", mtInformation, kMbYesNo,
+                   [](TCMsgDlgWin* d) { QTest::mouseClick(d->Button(mbNo), Qt::LeftButton); }),
+              mrNo);
+    EXPECT_EQ(Show("Load new Data?", mtInformation, kMbYesNo,
+                   [](TCMsgDlgWin* d) { QTest::mouseClick(d->Button(mbYes), Qt::LeftButton); }),
+              mrYes);
+    // Without OK, Enter does nothing for a kind that has no default button.
+    bool stillOpen = false;
+    Show("Load new Data?", mtInformation, kMbYesNo, [&](TCMsgDlgWin* d) {
+        QTest::keyClick(d, Qt::Key_Return);
+        stillOpen = d->isVisible();
+        d->Finish(mrNo);
+    });
+    EXPECT_TRUE(stillOpen);
+    const MsgDlgButtons okCancel = MsgButton(mbOK) | MsgButton(mbCancel);
+    EXPECT_EQ(Show("Continue?", mtConfirmation, okCancel,
+                   [](TCMsgDlgWin* d) { QTest::keyClick(d, Qt::Key_Escape); }),
+              mrCancel);
+}
+
+TEST_F(MsgDlgTest, WarningMakesNoTheDefaultButton) {
+    bool noIsDefault = false;
+    bool noHasFocus = false;
+    const int16_t result = Show("Overwrite?", mtWarning, kMbYesNo, [&](TCMsgDlgWin* d) {
+        noIsDefault = d->Button(mbNo)->isDefault();
+        noHasFocus = d->focusWidget() == d->Button(mbNo);
+        QTest::keyClick(d, Qt::Key_Return);
+    });
+    EXPECT_TRUE(noIsDefault);
+    EXPECT_TRUE(noHasFocus);
+    EXPECT_EQ(result, mrNo);
+}
+
+TEST_F(MsgDlgTest, LongTextWrapsAtHalfTheScreenWidth) {
+    const QString shortText = "Communication Error.";
+    QString longText;
+    for (int i = 0; i < 60; ++i) longText += "The interface box did not answer in time. ";
+    TCMsgDlgWin shortDialog(shortText, mtError, kMbOKOnly, 0);
+    TCMsgDlgWin longDialog(longText, mtError, kMbOKOnly, 0);
+    const int halfScreen = QGuiApplication::primaryScreen()->geometry().width() / 2;
+    EXPECT_LE(longDialog.Layout().text.width(), halfScreen);
+    EXPECT_GT(longDialog.Layout().text.height(), 3 * shortDialog.Layout().text.height());
+    EXPECT_GT(longDialog.height(), shortDialog.height());
+    EXPECT_EQ(longDialog.size(), longDialog.Layout().client);
+    // The OK button stays centred under the text.
+    const QRect ok = longDialog.Button(mbOK)->geometry();
+    EXPECT_NEAR(ok.center().x(), longDialog.width() / 2, 16);
+    EXPECT_GE(ok.top(), longDialog.Layout().text.bottom() + 10);
+}
+
+TEST_F(MsgDlgTest, AHandlerReceivesMessagesInsteadOfTheDialog) {
+    std::vector<MsgDlgRequest> seen;
+    {
+        ScopedMsgDlgHandler capture([&](const MsgDlgRequest& r) {
+            seen.push_back(r);
+            return int16_t{mrYes};
+        });
+        EXPECT_EQ(ShowMsgDlg("Load new Data?", mtInformation, kMbYesNo, 7), mrYes);
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, "Load new Data?");
+    EXPECT_EQ(seen[0].buttons, kMbYesNo);
+    EXPECT_EQ(seen[0].helpContext, 7);
+    // Restored afterwards: the real dialog shows again.
+    EXPECT_EQ(Show("x", mtInformation, kMbOKOnly, [](TCMsgDlgWin* d) { d->Button(mbOK)->click(); }),
+              mrOk);
+}
+
+}  // namespace
+}  // namespace tw::controls
