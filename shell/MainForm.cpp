@@ -199,8 +199,11 @@ void TMainForm::OpenTool(ToolFactory& factory, QPointer<ToolWindow>& slot,
     ArrangePanels();
     window->setParent(DockPanel_);
     window->setWindowFlags(Qt::Widget);
-    window->setGeometry(DockPanel_->ClientRect());
+    // Aligned to fill the panel, as a docked form fills its dock site.
+    window->setGeometry(DockPanel_->rect());
     window->show();
+    // Centre again with the docked size, so a later resize does not shift the panel.
+    ArrangePanels();
 }
 
 void TMainForm::DestroyTool(QPointer<ToolWindow>& slot) {

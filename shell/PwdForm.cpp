@@ -22,9 +22,7 @@ TPWDForm::TPWDForm(const ProgramSettings& settings, QWidget* parent)
         PWD_->cLabel()->SetWidth(120);
     }
     PWD_->SetLabelPosition(controls::clpLeft);
-    PWD_->setEchoMode(QLineEdit::Password);
-    // The typed characters show as "#".
-    PWD_->setStyleSheet("lineedit-password-character: 35;");
+    PWD_->SetPasswordChar(QChar('#'));
     PWD_->OnKeyDown = [this](controls::TCEdit*, int& key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             key = 0;

@@ -9,26 +9,13 @@
 #endif
 #include <windows.h>
 
-#include <cstdint>
 #include <vector>
 
 namespace tw::shell {
 
 namespace {
 
-// UTF-8 to UTF-16; false for text that is not valid UTF-8.
-bool Widen(const std::string& text, std::wstring& wide) {
-    wide.clear();
-    if (text.empty()) return true;
-    const int size = static_cast<int>(text.size());
-    const int count =
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
-    if (count <= 0) return false;
-    wide.resize(static_cast<size_t>(count));
-    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(),
-                               count) == count;
-}
-
+// UTF-16 to UTF-8.
 std::string Narrow(const wchar_t* text, size_t length) {
     if (length == 0) return {};
     const int size = static_cast<int>(length);
@@ -70,13 +57,8 @@ bool QueryText(std::vector<unsigned char>& data, const std::wstring& path, std::
 
 }  // namespace
 
-bool GetVersionInfo(VersionFields& fields, const std::string& fileName) {
-    std::wstring path;
-    if (fileName.empty()) {
-        path = ProgramFileName();
-    } else if (!Widen(fileName, path)) {
-        return false;
-    }
+bool ReadVersionResource(const std::wstring& fileName, VersionFields& fields) {
+    const std::wstring path = fileName.empty() ? ProgramFileName() : fileName;
     if (path.empty()) return false;
 
     DWORD ignored = 0;
@@ -101,6 +83,7 @@ bool GetVersionInfo(VersionFields& fields, const std::string& fileName) {
         {L"ProductName", &VersionFields::ProductName},
         {L"ProductVersion", &VersionFields::ProductVersion},
     };
+    // German (0x0407), code page 1252.
     const std::wstring block = L"\\StringFileInfo\\040704E4\\";
     for (const Entry& entry : entries) {
         std::string text;

@@ -9,14 +9,11 @@
 
 namespace tw::shell {
 
-// The string block the eight texts are read from: German (0x0407), code page 1252.
-inline constexpr const char* kVersionStringBlock = "040704E4";
-
-// Fills `fields` from the version resource of `fileName` (UTF-8), or of the running program when
+// Fills `fields` from the version resource of the file `fileName`, or of the running program when
 // `fileName` is empty. A text the block lacks leaves its field as it was; the six flags and the
 // four version texts are set when the fixed file information is present. Texts come back as
 // UTF-8. Returns false, with `fields` untouched, when the file has no version resource or cannot
 // be read.
-bool GetVersionInfo(VersionFields& fields, const std::string& fileName = {});
+bool ReadVersionResource(const std::wstring& fileName, VersionFields& fields);
 
 }  // namespace tw::shell

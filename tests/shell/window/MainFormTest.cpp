@@ -1,0 +1,229 @@
+#include "shell/MainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "ShellFixture.h"
+#include "controls/CButton.h"
+#include "controls/CPanel.h"
+#include "shell/PlaceholderTool.h"
+
+namespace tw::shell {
+namespace {
+
+using test::BoxKind;
+using test::ShellFixture;
+
+// A tool window whose busy state the test sets.
+class TestTool : public ToolWindow {
+public:
+    explicit TestTool(QSize size) { resize(size); }
+    void Busy(bool busy) { SetBusy(busy); }
+    void SetAccessLevel(int level) override { level_ = level; }
+    int level_ = -1;
+};
+
+struct MainFixture : ShellFixture {
+    int instrumentCreated = 0;
+    int tagWriterCreated = 0;
+    std::unique_ptr<TMainForm> main;
+
+    explicit MainFixture(BoxKind kind = BoxKind::Simulated, const std::string& ini = "")
+        : ShellFixture(kind, ini) {
+        main = std::make_unique<TMainForm>(
+            program,
+            [this](TMainForm&) -> ToolWindow* {
+                ++instrumentCreated;
+                return new TestTool(QSize(620, 409));
+            },
+            [this](TMainForm&) -> ToolWindow* {
+                ++tagWriterCreated;
+                return new TestTool(QSize(625, 169));
+            });
+        main->resize(1200, 900);
+    }
+    TestTool* Instrument() const { return static_cast<TestTool*>(main->QelLinkWindow()); }
+};
+
+TEST(MainFormStartup, SettingsAndBox) {
+    struct Case {
+        const char* name;
+        BoxKind box;
+        const char* ini;
+        const char* message;  // nullptr: none
+        bool boxReady;
+        bool logShown;
+        int32_t readTimeoutMs;
+        int32_t version;
+    };
+    const Case cases[] = {
+        {"simulated box, no settings file", BoxKind::Simulated, "", nullptr, true, false, 10000, 2},
+        {"no driver", BoxKind::NoDriver, "", "Error loading FTD2XX.DLL!", false, false, 10000, 2},
+        {"no box", BoxKind::NoBox, "", "Interface Box not found!", false, false, 10000, 2},
+        {"settings", BoxKind::Simulated, "[Settings]\nDebug=true\nReadTimeout=3\nVersion=3\n",
+         nullptr, true, true, 3000, 3},
+        {"settings in other letter case", BoxKind::Simulated, "[settings]\nDEBUG=1\n", nullptr,
+         true, true, 10000, 2},
+        {"unconvertible values", BoxKind::Simulated,
+         "[Settings]\nDebug=yes\nReadTimeout=abc\nVersion=x\n", nullptr, true, false, 10000, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainFixture f(c.box, c.ini);
+        if (c.message) {
+            ASSERT_EQ(f.messages.size(), 1u);
+            EXPECT_EQ(f.messages[0].text, c.message);
+            EXPECT_EQ(f.messages[0].kind, controls::mtInformation);
+            EXPECT_EQ(f.messages[0].buttons, controls::kMbOKOnly);
+        } else {
+            EXPECT_TRUE(f.messages.empty());
+        }
+        EXPECT_EQ(f.program.BoxReady, c.boxReady);
+        EXPECT_EQ(!f.main->DebugPanel()->isHidden(), c.logShown);
+        if (!c.logShown) {
+            EXPECT_EQ(f.main->DebugPanel()->height(), 0);
+        }
+        EXPECT_EQ(f.program.link->ReadTimeoutMs, c.readTimeoutMs);
+        EXPECT_EQ(f.program.VersionSetting, c.version);
+        EXPECT_EQ(f.main->windowTitle(), "Vek Orvane.solutions Tarnwick Interface");
+        EXPECT_TRUE(QDir(f.dir.path() + "/Work").exists());
+        EXPECT_TRUE(QDir(f.dir.path() + "/DataLog").exists());
+    }
+}
+
+TEST(MainFormLog, LinesReachTheLogOnlyWhenItIsShown) {
+    MainFixture shown(BoxKind::Simulated, "[Settings]\nDebug=1\n");
+    shown.main->AddLogLine("first");
+    shown.main->AddLogLine("");
+    // The link's own lines arrive through the same log.
+    std::string hex;
+    shown.program.link->Log("USB IN --> $10$03");
+    EXPECT_EQ(shown.main->DebugMemo()->toPlainText(), "first\n\nUSB IN --> $10$03");
+
+    MainFixture hidden;
+    hidden.main->AddLogLine("dropped");
+    hidden.program.link->Log("dropped too");
+    EXPECT_EQ(hidden.main->DebugMemo()->toPlainText(), "");
+}
+
+TEST(MainFormTools, OneToolAtATime) {
+    MainFixture f(BoxKind::Simulated, "[Settings]\nDebug=1\n");
+    f.main->show();
+    EXPECT_FALSE(f.main->DockPanel()->isVisibleTo(f.main.get()));
+    EXPECT_TRUE(f.main->BtnPanel()->isVisibleTo(f.main.get()));
+
+    QTest::mouseClick(f.main->CButton1(), Qt::LeftButton);
+    ASSERT_NE(f.main->QelLinkWindow(), nullptr);
+    EXPECT_EQ(f.instrumentCreated, 1);
+    EXPECT_TRUE(f.main->DockPanel()->isVisibleTo(f.main.get()));
+    EXPECT_FALSE(f.main->BtnPanel()->isVisibleTo(f.main.get()));
+    EXPECT_EQ(f.main->DockPanel()->size(), QSize(625, 414));
+    EXPECT_EQ(f.main->QelLinkWindow()->parentWidget(), f.main->DockPanel());
+
+    // A second click (from the menu) docks no second window.
+    f.main->QelLink1Click();
+    EXPECT_EQ(f.instrumentCreated, 1);
+
+    // Switching destroys the other window and clears the log.
+    f.main->AddLogLine("old line");
+    QPointer<ToolWindow> instrument = f.main->QelLinkWindow();
+    f.main->agWriter1Click();
+    EXPECT_TRUE(instrument.isNull());
+    EXPECT_EQ(f.main->QelLinkWindow(), nullptr);
+    ASSERT_NE(f.main->TagWriterWindow(), nullptr);
+    EXPECT_EQ(f.main->DockPanel()->size(), QSize(630, 174));
+    EXPECT_EQ(f.main->DebugMemo()->toPlainText(), "");
+}
+
+TEST(MainFormTools, DockedWindowStaysCentredAboveTheLog) {
+    MainFixture f(BoxKind::Simulated, "[Settings]\nDebug=1\n");
+    f.main->show();
+    f.main->QelLink1Click();
+    for (QSize size : {QSize(1200, 900), QSize(800, 600), QSize(500, 400)}) {
+        f.main->resize(size);
+        QCoreApplication::processEvents();
+        const QWidget* client = f.main->centralWidget();
+        const QRect dock = f.main->DockPanel()->geometry();
+        // The docked window fills the panel (its size plus 5); centring adds 10.
+        EXPECT_EQ(f.main->QelLinkWindow()->size(), QSize(625, 414));
+        EXPECT_EQ(dock.left(), (client->width() - 635) / 2);
+        EXPECT_EQ(dock.top(), (client->height() - 424 - 142) / 2);
+        EXPECT_EQ(f.main->DebugPanel()->geometry().bottom(), client->height() - 1);
+    }
+}
+
+TEST(MainFormAccess, ChangeUserReachesTheDockedInstrumentWindow) {
+    MainFixture f;
+    int next = 2;
+    f.main->AskAccessLevelHook = [&next] { return next; };
+    f.main->ChangeUser1Click();
+    EXPECT_EQ(f.main->AccessLevel(), 2);
+    f.main->QelLink1Click();
+    // A new instrument window reads the level itself; a docked one gets each change.
+    next = 0;
+    f.main->ChangeUser1Click();
+    EXPECT_EQ(f.Instrument()->level_, 0);
+    // With the tag writer docked, nothing is handed on, but the level changes.
+    f.main->agWriter1Click();
+    next = 1;
+    f.main->ChangeUser1Click();
+    EXPECT_EQ(f.main->AccessLevel(), 1);
+}
+
+TEST(MainFormBusy, MenuDisabledAndCloseWaitsForTheExchange) {
+    MainFixture f;
+    f.main->show();
+    f.main->QelLink1Click();
+    TestTool* tool = f.Instrument();
+    tool->Busy(true);
+    EXPECT_FALSE(f.main->File1()->menuAction()->isEnabled());
+    EXPECT_FALSE(f.main->Options1()->menuAction()->isEnabled());
+    EXPECT_FALSE(f.main->Help1()->menuAction()->isEnabled());
+
+    // Closing while the exchange runs is held back: the box stays open, the window stays.
+    EXPECT_FALSE(f.main->close());
+    EXPECT_TRUE(f.program.link->IsOpen());
+    EXPECT_NE(f.main->QelLinkWindow(), nullptr);
+
+    // When the exchange ends, the menu comes back and the held-back close happens.
+    tool->Busy(false);
+    EXPECT_TRUE(f.main->File1()->menuAction()->isEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f.main->isVisible());
+    EXPECT_FALSE(f.program.link->IsOpen());
+}
+
+TEST(MainFormClose, ClosingWithoutABoxIsHarmless) {
+    MainFixture f(BoxKind::NoBox);
+    f.main->show();
+    EXPECT_TRUE(f.main->close());
+    EXPECT_FALSE(f.program.link->IsOpen());
+}
+
+TEST(MainFormPicture, WhiteWindowWithTheTwoButtons) {
+    MainFixture f(BoxKind::Simulated, "[Settings]\nDebug=1\n");
+    f.main->show();
+    QCoreApplication::processEvents();
+    const QImage image = f.main->grab().toImage();
+    image.save(QDir::tempPath() + "/tarnwick-main-window.png");
+    const QWidget* client = f.main->centralWidget();
+    const QPoint origin = client->mapTo(f.main.get(), QPoint(0, 0));
+    // The window's background is white, the big buttons carry their pictures.
+    EXPECT_EQ(image.pixelColor(origin + QPoint(5, 5)), QColor(Qt::white));
+    const QRect button = f.main->CButton1()->geometry().translated(
+        f.main->BtnPanel()->mapTo(f.main.get(), QPoint(0, 0)));
+    bool coloured = false;
+    for (int x = button.left(); x < button.right() && !coloured; x += 3) {
+        const QColor c = image.pixelColor(x, button.center().y());
+        coloured = c.saturation() > 100;
+    }
+    EXPECT_TRUE(coloured) << "the instrument picture is drawn on the button";
+}
+
+}  // namespace
+}  // namespace tw::shell
