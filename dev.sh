@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Developer entry point: installs what the build needs (Debian 12), builds, runs, tests.
-#   ./dev.sh run            set up, build, start with the simulated interface box
+#   ./dev.sh run            set up, build, start the program with the simulated interface box
 #   ./dev.sh test           set up, build, run every test (+ portability builds)
 #   ./dev.sh build          set up and build only
 #   ./dev.sh deps           install the Debian packages only
@@ -71,8 +71,7 @@ case "$cmd" in
     run)
         deps
         build
-        "$BUILD/bin/tarnwick-cli" --simulator identity
-        "$BUILD/bin/tarnwick-cli" --simulator box-version
+        exec "$BUILD/bin/tarnwick" --simulator "$@"
         ;;
     test)
         deps
