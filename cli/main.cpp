@@ -1,4 +1,9 @@
 // tarnwick-cli: the device link and the DataLog decoding without a window.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -33,6 +38,10 @@ void PrintUsage(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The exports write their own line ends (CSV: CRLF); the console must not add CRs.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     // The command is the first word that is not an option (or an option's value).
     std::string command;

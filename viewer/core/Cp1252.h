@@ -53,7 +53,8 @@ constexpr Utf8Char EncodeUtf8(char32_t cp) {
 struct Cp1252Table {
     Utf8Char chars[256];
     constexpr Cp1252Table() : chars() {
-        for (int i = 0; i < 256; ++i) chars[i] = EncodeUtf8(Cp1252CodePoint(static_cast<uint8_t>(i)));
+        for (int i = 0; i < 256; ++i)
+            chars[i] = EncodeUtf8(Cp1252CodePoint(static_cast<uint8_t>(i)));
     }
 };
 inline constexpr Cp1252Table kCp1252Utf8{};

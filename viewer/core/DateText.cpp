@@ -25,7 +25,21 @@ std::string Text(const LocalDateTime& t, Writer write) {
 }  // namespace
 
 LocalDateTime InstrumentTime(int64_t minutes) {
-    return AddMinutes(LocalDateTime{2000, 1, 1, 0, 0, 0, 0}, minutes);
+    // Whole days and the minute of the day, so the event log pays one calendar conversion a
+    // line; the same as AddMinutes on 2000-01-01 00:00.
+    constexpr int64_t kMinutesPerDay = 1440;
+    constexpr int64_t kDaysTo2000 = 10957;  // 1970-01-01 to 2000-01-01
+    int64_t days = minutes / kMinutesPerDay;
+    int64_t rest = minutes % kMinutesPerDay;
+    if (rest < 0) {
+        rest += kMinutesPerDay;
+        --days;
+    }
+    LocalDateTime t;
+    CivilFromDays(kDaysTo2000 + days, t.year, t.month, t.day);
+    t.hour = static_cast<int>(rest / 60);
+    t.minute = static_cast<int>(rest % 60);
+    return t;
 }
 
 char* PutDayMonthYearTime(char* dst, const LocalDateTime& t) {

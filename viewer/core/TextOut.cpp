@@ -5,16 +5,6 @@
 
 namespace tw::viewer {
 
-const char kHexPairs[256][2] = {
-#define TW_ROW(h)                                                                              \
-    {h, '0'}, {h, '1'}, {h, '2'}, {h, '3'}, {h, '4'}, {h, '5'}, {h, '6'}, {h, '7'}, {h, '8'}, \
-        {h, '9'}, {h, 'A'}, {h, 'B'}, {h, 'C'}, {h, 'D'}, {h, 'E'}, {h, 'F'},
-    TW_ROW('0') TW_ROW('1') TW_ROW('2') TW_ROW('3') TW_ROW('4') TW_ROW('5') TW_ROW('6')
-        TW_ROW('7') TW_ROW('8') TW_ROW('9') TW_ROW('A') TW_ROW('B') TW_ROW('C') TW_ROW('D')
-            TW_ROW('E') TW_ROW('F')
-#undef TW_ROW
-};
-
 char* PutDecimal(char* dst, uint64_t v) {
     char tmp[20];
     int n = 0;

@@ -4,33 +4,44 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string_view>
 #include <vector>
 
 namespace tw::viewer {
 
-// "00".."FF": two upper-case hexadecimal digits for every byte value.
-extern const char kHexPairs[256][2];
+// "00".."FF": two upper-case hexadecimal digits for every byte value, built at compile time.
+struct HexPairTable {
+    char pairs[256][2];
+    constexpr HexPairTable() : pairs() {
+        constexpr char kDigits[] = "0123456789ABCDEF";
+        for (int i = 0; i < 256; ++i) {
+            pairs[i][0] = kDigits[i >> 4];
+            pairs[i][1] = kDigits[i & 15];
+        }
+    }
+};
+inline constexpr HexPairTable kHexPairs{};
 
 // Writes v in decimal at dst and returns the end (at most 20 characters).
 char* PutDecimal(char* dst, uint64_t v);
 // Writes v in decimal, left-padded with '0' to at least `width` digits (width <= 20).
 char* PutDecimalPadded(char* dst, uint64_t v, int width);
 inline char* PutHexByte(char* dst, uint8_t b) {
-    dst[0] = kHexPairs[b][0];
-    dst[1] = kHexPairs[b][1];
+    dst[0] = kHexPairs.pairs[b][0];
+    dst[1] = kHexPairs.pairs[b][1];
     return dst + 2;
 }
 inline char* PutText(char* dst, std::string_view s) {
-    for (char c : s) *dst++ = c;
-    return dst;
+    std::memcpy(dst, s.data(), s.size());
+    return dst + s.size();
 }
 
 // Collects output in a buffer of fixed capacity and writes it to a stream whenever the next
 // piece would not fit, so a large dump reaches the stream in a few big writes.
 class ChunkedWriter {
-public:
+  public:
     static constexpr std::size_t kDefaultCapacity = 256 * 1024;
 
     explicit ChunkedWriter(std::ostream& out, std::size_t capacity = kDefaultCapacity);
@@ -49,7 +60,7 @@ public:
     void Put(char c) { *Reserve(1) = c, ++used_; }
     void Flush();
 
-private:
+  private:
     std::ostream& out_;
     std::vector<char> buffer_;
     std::size_t used_ = 0;

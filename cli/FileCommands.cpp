@@ -1,0 +1,227 @@
+#include "cli/FileCommands.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <optional>
+
+#include "viewer/core/DataLog.h"
+#include "viewer/core/EventLog.h"
+#include "viewer/core/Export.h"
+#include "viewer/core/HexDump.h"
+#include "viewer/core/SessionModel.h"
+#include "viewer/core/TextOut.h"
+
+namespace tw::cli {
+
+namespace {
+
+using viewer::SessionModel;
+
+struct CommandInfo {
+    const char* name;
+    const char* usage;  // after "tarnwick-cli "
+    const char* summary;
+};
+
+constexpr CommandInfo kCommands[] = {
+    {"events", "events FILE", "print the event log"},
+    {"sessions", "sessions FILE", "list sessions: caption, start, duration, name"},
+    {"minutes", "minutes FILE [--session K]", "print the minute data lines (of session K only)"},
+    {"hexdump", "hexdump FILE", "print the hex dump of the data memory image"},
+    {"header", "header FILE", "print serial, upload time, cumulative values"},
+    {"export", "export FILE (--csv | --json)", "export minutes as CSV or everything as JSON"},
+};
+
+const CommandInfo* Find(const std::string& name) {
+    for (const CommandInfo& c : kCommands) {
+        if (name == c.name) return &c;
+    }
+    return nullptr;
+}
+
+// The words of one command line after the command name.
+struct Parsed {
+    bool help = false;
+    std::string error;  // set on wrong usage
+    std::vector<std::string> files;
+    std::optional<std::string> session;  // minutes --session K
+    bool csv = false;
+    bool json = false;
+};
+
+Parsed Parse(const std::string& command, const std::vector<std::string>& args) {
+    Parsed p;
+    bool optionsDone = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (optionsDone || a.empty() || a[0] != '-' || a == "-") {
+            p.files.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            optionsDone = true;
+        } else if (a == "--help" || a == "-h") {
+            p.help = true;
+        } else if (a == "--simulator") {
+            // A program-wide option; file commands need no box.
+        } else if (a == "--settings" || a == "--password-file") {
+            ++i;  // program-wide options with a value
+        } else if (command == "minutes" && a == "--session") {
+            if (i + 1 >= args.size()) {
+                p.error = "option --session needs a session number";
+                return p;
+            }
+            p.session = args[++i];
+        } else if (command == "minutes" && a.rfind("--session=", 0) == 0) {
+            p.session = a.substr(10);
+        } else if (command == "export" && a == "--csv") {
+            p.csv = true;
+        } else if (command == "export" && a == "--json") {
+            p.json = true;
+        } else {
+            p.error = "unknown option '" + a + "'";
+            return p;
+        }
+    }
+    if (p.help) return p;
+    if (p.files.size() != 1) {
+        p.error = p.files.empty() ? "missing FILE" : "only one FILE can be given";
+    } else if (command == "export" && p.csv == p.json) {
+        p.error = "choose one of --csv and --json";
+    }
+    return p;
+}
+
+void PrintUsage(std::ostream& os, const CommandInfo& c) {
+    os << "Usage: tarnwick-cli " << c.usage << "\n";
+}
+
+int UsageError(std::ostream& err, const CommandInfo& c, const std::string& message) {
+    err << "tarnwick-cli " << c.name << ": " << message << "\n";
+    PrintUsage(err, c);
+    return 2;
+}
+
+void PrintSessions(std::ostream& out, const SessionModel& model) {
+    viewer::ChunkedWriter w(out);
+    for (const viewer::Session& s : model.Sessions()) {
+        w.Append(viewer::SessionCaption(s) + "\t" + std::to_string(s.startMinutes) + "\t" +
+                 std::to_string(s.duration) + "\t" +
+                 (s.hasName ? viewer::DisplayName(s.name) : std::string()) + "\n");
+    }
+}
+
+void PrintMinutes(viewer::ChunkedWriter& w, const viewer::Session& s) {
+    w.Append("# " + viewer::SessionCaption(s) + "\n");
+    for (const viewer::MinuteRecord& m : s.minutes) {
+        w.Append(viewer::MinuteDataLine(m));
+        w.Put('\n');
+    }
+}
+
+void PrintHeader(std::ostream& out, const viewer::DataLog& log) {
+    const viewer::SettingsArea settings = viewer::ReadSettingsArea(log);
+    out << "Serial #: " << viewer::SerialText(log) << "\n"
+        << "Instrument Upload Time: " << viewer::UploadTimeText(log) << "\n"
+        << "Cumulative pressurizations: " << viewer::CumulativePressurizationsText(settings) << "\n"
+        << "Cumulative Time: " << viewer::CumulativeTimeText(settings) << "\n";
+}
+
+// Session number K (from 1) of `text`, or nothing when it is not a number in range.
+std::optional<std::size_t> SessionNumber(const std::string& text, std::size_t count) {
+    std::size_t k = 0;
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, k);
+    if (r.ec != std::errc() || r.ptr != end || k < 1 || k > count) return std::nullopt;
+    return k;
+}
+
+}  // namespace
+
+bool IsFileCommand(const std::string& name) { return Find(name) != nullptr; }
+
+int RunFileCommand(const std::string& name, const std::vector<std::string>& args, std::ostream& out,
+                   std::ostream& err) {
+    const CommandInfo* info = Find(name);
+    if (info == nullptr) {
+        err << "tarnwick-cli: unknown command '" << name << "'\n";
+        return 2;
+    }
+    const Parsed p = Parse(name, args);
+    if (!p.error.empty()) return UsageError(err, *info, p.error);
+    if (p.help) {
+        PrintUsage(out, *info);
+        out << "  " << info->summary << "\n";
+        return 0;
+    }
+    if (p.session) {
+        // Checked before reading so a malformed number is reported without touching the file.
+        std::size_t k = 0;
+        const std::string& t = *p.session;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), k);
+        if (r.ec != std::errc() || r.ptr != t.data() + t.size() || k < 1) {
+            return UsageError(err, *info, "session number must be 1 or more, not '" + t + "'");
+        }
+    }
+
+    const std::string& file = p.files.front();
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!viewer::ReadWholeFile(file, bytes, error)) {
+        err << "tarnwick-cli: " << error << "\n";
+        return 1;
+    }
+    viewer::DataLog log = viewer::ParseDataLog(std::move(bytes));
+
+    errno = 0;
+    // The hex dump, the header and the event log need no session model; they are written
+    // straight from the file so a large file costs no more memory than itself.
+    if (name == "events") {
+        viewer::WriteEventLog(out, log);
+    } else if (name == "hexdump") {
+        viewer::WriteHexDump(out, log);
+    } else if (name == "header") {
+        PrintHeader(out, log);
+    } else {
+        const SessionModel model(std::move(log));
+        if (name == "sessions") {
+            PrintSessions(out, model);
+        } else if (name == "minutes") {
+            viewer::ChunkedWriter w(out);
+            if (p.session) {
+                const auto k = SessionNumber(*p.session, model.SessionCount());
+                if (!k) {
+                    return UsageError(err, *info,
+                                      file + " has no session " + *p.session + " (it has " +
+                                          std::to_string(model.SessionCount()) + ")");
+                }
+                PrintMinutes(w, model.SessionAt(*k - 1));
+            } else {
+                for (const viewer::Session& s : model.Sessions()) PrintMinutes(w, s);
+            }
+        } else if (p.csv) {
+            viewer::WriteCsv(out, model);
+        } else {
+            viewer::WriteJson(out, model);
+        }
+    }
+    out.flush();
+    if (!out) {
+        err << "tarnwick-cli: cannot write the output";
+        if (errno != 0) err << ": " << std::strerror(errno);
+        err << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+void PrintFileCommandsHelp(std::ostream& out) {
+    for (const CommandInfo& c : kCommands) {
+        std::string usage = c.usage;
+        if (usage.size() < 30) usage.resize(30, ' ');
+        out << "  " << usage << " " << c.summary << "\n";
+    }
+}
+
+}  // namespace tw::cli
