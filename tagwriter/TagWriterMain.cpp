@@ -1,0 +1,285 @@
+#include "tagwriter/TagWriterMain.h"
+
+#include <QFrame>
+#include <QShowEvent>
+#include <algorithm>
+
+#include "controls/CButton.h"
+#include "controls/CEdit.h"
+#include "controls/CGroupBox.h"
+#include "controls/CMsgDlg.h"
+#include "controls/CRadioButton.h"
+#include "shell/FitFormToScreen.h"
+#include "shell/Program.h"
+#include "shell/WaitPanel.h"
+#include "tagwriter/core/TagOperations.h"
+
+namespace tw::tagwriter {
+
+namespace {
+
+constexpr int kButtonWidth = 151;
+constexpr int kButtonHeight = 25;
+constexpr int kFunctionsWidth = kButtonWidth + 20;
+// QLineEdit's largest length: no limit, as after the field has been left.
+constexpr int kNoLengthLimit = 32767;
+
+QFont PixelFont(const QFont& base, int pixels, bool bold) {
+    QFont font = base;
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+}  // namespace
+
+TTagWriteMainForm::TTagWriteMainForm(shell::Program& program, QWidget* parent)
+    : ToolWindow(parent), program_(program) {
+    setObjectName("TagWriteMainForm");
+    setWindowTitle("Tag Writer");
+    BuildControls();
+    FormCreate();
+}
+
+void TTagWriteMainForm::BuildControls() {
+    const QFont base = font();
+    const QFont groupFont = PixelFont(base, 15, true);
+    const QFont textFont = PixelFont(base, 12, false);
+    const QFont buttonFont = PixelFont(base, 12, true);
+
+    DataGroup_ = new controls::TCGroupBox(this);
+    DataGroup_->setObjectName("DataGroup");
+    DataGroup_->SetCaption("Data");
+    DataGroup_->setFont(groupFont);
+
+    TypeGroup_ = new controls::TCGroupBox(DataGroup_);
+    TypeGroup_->setObjectName("TypeGroup");
+    TypeGroup_->SetCaption("Type");
+    TypeGroup_->setFont(textFont);
+
+    const auto makeRadio = [this](const char* name, const char* caption) {
+        auto* radio = new controls::TCRadioButton(TypeGroup_);
+        radio->setObjectName(name);
+        radio->SetCaption(caption);
+        radio->SetGroupIndex(1);
+        radio->ApplyTheme();
+        return radio;
+    };
+    cbn_ = makeRadio("cbn", "Name");
+    cbp_ = makeRadio("cbp", "Team / Truck");
+    s1btn_ = makeRadio("s1btn", "Base station");
+    cbn_->SetChecked(true);  // before the handlers are connected: the design's state
+    connect(cbn_, &controls::TCRadioButton::clicked, this, [this] { cbnClick(cbn_); });
+    connect(cbp_, &controls::TCRadioButton::clicked, this, [this] { cbnClick(cbp_); });
+    connect(s1btn_, &controls::TCRadioButton::clicked, this, [this] { s1btnClick(s1btn_); });
+
+    TagData_ = new controls::TCEdit(DataGroup_);
+    TagData_->setObjectName("TagData");
+    TagData_->setFont(textFont);
+    TagData_->SetLabelPosition(controls::clpLeft);
+    TagData_->cLabel()->SetCaption("Tag Data");
+    TagData_->cLabel()->setFont(textFont);
+    TagData_->setMaxLength(kDesignMaxLength);
+    TagData_->cEditStyle().KeyMask = kBaseIdKeyMask;
+    TagData_->SetStyle(controls::ceNormal);
+
+    FunctionsGroup_ = new controls::TCGroupBox(this);
+    FunctionsGroup_->setObjectName("FunctionsGroup");
+    FunctionsGroup_->SetCaption("Functions");
+    FunctionsGroup_->setFont(groupFont);
+
+    const auto makeButton = [this, &buttonFont](const char* name, const char* caption) {
+        auto* button = new controls::TCButton(FunctionsGroup_);
+        button->setObjectName(name);
+        button->SetCaption(caption);
+        button->setFont(buttonFont);
+        button->resize(kButtonWidth, kButtonHeight);
+        return button;
+    };
+    ReadTagBtn_ = makeButton("ReadTagBtn", "Read Tag");
+    Bevel1_ = new QFrame(FunctionsGroup_);
+    Bevel1_->setObjectName("Bevel1");
+    Bevel1_->setFrameShape(QFrame::HLine);
+    Bevel1_->setFrameShadow(QFrame::Sunken);
+    WriteTagBtn_ = makeButton("WriteTagBtn", "Write Tag");
+    connect(ReadTagBtn_, &controls::TCButton::clicked, this, &TTagWriteMainForm::ReadTagBtnClick);
+    connect(WriteTagBtn_, &controls::TCButton::clicked, this, &TTagWriteMainForm::WriteTagBtnClick);
+
+    WaitPanel_ = new shell::WaitPanel(this);
+
+    setTabOrder(cbn_, cbp_);
+    setTabOrder(cbp_, s1btn_);
+    setTabOrder(s1btn_, TagData_);
+    setTabOrder(TagData_, ReadTagBtn_);
+    setTabOrder(ReadTagBtn_, WriteTagBtn_);
+}
+
+void TTagWriteMainForm::LayoutControls() {
+    // The functions keep their width at the right; the data group takes the rest.
+    const int inner = height() - 2 * kBorderWidth;
+    const int functionsLeft = width() - kBorderWidth - kFunctionsWidth;
+    FunctionsGroup_->setGeometry(functionsLeft, kBorderWidth, kFunctionsWidth, inner);
+    DataGroup_->setGeometry(kBorderWidth, kBorderWidth,
+                            std::max(0, functionsLeft - 2 * kBorderWidth), inner);
+
+    const int buttonsTop = 52;
+    ReadTagBtn_->move(10, buttonsTop);
+    Bevel1_->setGeometry(10, buttonsTop + kButtonHeight + 10, kButtonWidth, 2);
+    WriteTagBtn_->move(10, buttonsTop + kButtonHeight + 22);
+
+    const int dataWidth = DataGroup_->width();
+    TypeGroup_->setGeometry(10, 30, std::max(0, dataWidth - 20), 58);
+    const int radioTop = 26;
+    const int radioWidth = 120;
+    cbn_->setGeometry(12, radioTop, radioWidth, 17);
+    cbp_->setGeometry(12 + 130, radioTop, radioWidth, 17);
+    s1btn_->setGeometry(12 + 260, radioTop, radioWidth, 17);
+
+    const int labelWidth = 70;
+    TagData_->cLabel()->SetWidth(labelWidth);
+    TagData_->setGeometry(10 + labelWidth, 110, std::max(0, dataWidth - 20 - labelWidth), 22);
+    TagData_->UpdateLabelPosition();
+
+    WaitPanel_->CentreInParent();
+}
+
+void TTagWriteMainForm::resizeEvent(QResizeEvent* event) {
+    ToolWindow::resizeEvent(event);
+    LayoutControls();
+}
+
+void TTagWriteMainForm::FormCreate() {
+    shell::FitFormToScreen(this, {{kDesignWidth, kDesignHeight}, true, true});
+    LayoutControls();
+}
+
+void TTagWriteMainForm::showEvent(QShowEvent* event) {
+    ToolWindow::showEvent(event);
+    // The window's own show, not the desktop showing it again after a minimise.
+    if (!event->spontaneous()) FormShow();
+}
+
+void TTagWriteMainForm::FormShow() {
+    cbn_->SetChecked(true);
+    cbnClick(cbn_);
+    SetButtonsEnabled(BoxAvailable());
+}
+
+void TTagWriteMainForm::cbnClick(QObject* Sender) {
+    TagData_->SetStyle(controls::ceNormal);
+    TagData_->clear();
+    if (Sender == cbn_) {
+        TagData_->setMaxLength(static_cast<int>(kNameLimit));
+    } else if (Sender == cbp_) {
+        TagData_->setMaxLength(static_cast<int>(kTeamLimit));
+    }
+}
+
+void TTagWriteMainForm::s1btnClick(QObject* Sender) {
+    (void)Sender;
+    TagData_->SetStyle(controls::ceNumeric);
+    TagData_->cEditStyle().KeyMask = kBaseIdKeyMask;
+    TagData_->clear();
+}
+
+TagKind TTagWriteMainForm::CheckedKind() const {
+    if (cbn_->Checked()) return TagKind::Name;
+    if (cbp_->Checked()) return TagKind::Team;
+    if (s1btn_->Checked()) return TagKind::BaseStation;
+    return TagKind::Name;
+}
+
+bool TTagWriteMainForm::BoxAvailable() const {
+    return program_.BoxReady && program_.link != nullptr;
+}
+
+void TTagWriteMainForm::SetButtonsEnabled(bool enabled) {
+    ReadTagBtn_->setEnabled(enabled);
+    WriteTagBtn_->setEnabled(enabled);
+}
+
+void TTagWriteMainForm::ShowWait(const QString& text, bool show) {
+    WaitPanel_->ShowWait(text, show);
+}
+
+void TTagWriteMainForm::ShowInformation(const std::string& text) {
+    controls::ShowMsgDlg(QString::fromStdString(text), controls::mtInformation, controls::kMbOKOnly,
+                         0);
+}
+
+void TTagWriteMainForm::ReadTagBtnClick() {
+    if (IsBusy() || !BoxAvailable()) return;
+    SetButtonsEnabled(false);
+    SetBusy(true);
+    ReadAndShowTag();
+    SetButtonsEnabled(true);
+    SetBusy(false);
+}
+
+void TTagWriteMainForm::ReadAndShowTag() {
+    ShowWait("Reading Data...", true);
+    const TagReadOutcome outcome = ReadTag(*program_.link);
+    // A failed read is reported and then shown like any other: whatever the reply carried.
+    if (!outcome.ok) ShowInformation(outcome.message);
+    ShowReadTag(outcome);
+    ShowWait("", false);
+}
+
+void TTagWriteMainForm::ShowReadTag(const TagReadOutcome& outcome) {
+    // Checking a radio button runs its handler when it was not checked before; the handler is
+    // then run again for this window, so the field is emptied and styled even when the kind
+    // was already chosen.
+    switch (outcome.SelectedKind()) {
+        case TagKind::Team:
+            cbp_->SetChecked(true);
+            cbnClick(this);
+            break;
+        case TagKind::BaseStation:
+            s1btn_->SetChecked(true);
+            s1btnClick(this);
+            break;
+        case TagKind::Name:
+        case TagKind::Unknown:
+            cbn_->SetChecked(true);
+            if (outcome.kind == TagKind::Name) cbnClick(this);
+            break;
+    }
+    SetFieldText(QString::fromStdString(outcome.text));
+}
+
+void TTagWriteMainForm::SetFieldText(const QString& text) {
+    // The length limit only restricts typing: a tag read from the box is shown whole.
+    if (text.size() > TagData_->maxLength()) TagData_->setMaxLength(kNoLengthLimit);
+    TagData_->setText(text);
+}
+
+void TTagWriteMainForm::WriteTagBtnClick() {
+    if (IsBusy() || !BoxAvailable()) return;
+    SetButtonsEnabled(false);
+    SetBusy(true);
+
+    // The core refuses what cannot be written as typed (empty, wrong base ID, a text over its
+    // kind's limit or outside the tag's code page); nothing is sent then.
+    const TagWriteText text = BuildTagText(CheckedKind(), TagData_->text().toStdString());
+    if (!text.ok()) {
+        ShowInformation(text.error);
+        SetButtonsEnabled(true);
+        SetBusy(false);
+        return;
+    }
+
+    ShowWait("Writing Data...", true);
+    const TagWriteOutcome written = WriteTagBytes(*program_.link, text.bytes);
+    if (!written.ok) ShowInformation(written.message);
+    ShowWait("", false);
+
+    // Show what the tag holds now, whether the write succeeded or not.
+    TagData_->clear();
+    cbn_->SetChecked(true);
+    ReadAndShowTag();
+
+    SetButtonsEnabled(true);
+    SetBusy(false);
+}
+
+}  // namespace tw::tagwriter

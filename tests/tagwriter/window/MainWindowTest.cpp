@@ -1,0 +1,90 @@
+// The tag writer docked in the main window: the main menu is disabled while the box works, and
+// every box request reaches the log panel.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "TagWriterWindowTest.h"
+#include "controls/CButton.h"
+#include "controls/CEdit.h"
+#include "controls/CMsgDlg.h"
+#include "shell/MainForm.h"
+#include "sim/SimBox.h"
+#include "tagwriter/TagWriterMain.h"
+
+namespace tw::tagwriter::test {
+namespace {
+
+TEST(TagWriterInMainWindow, MenuWaitsForTheBoxAndTheLogShowsEachRequest) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile ini(folder.filePath("tarnwick.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Settings]\nDebug=1\n");
+    ini.close();
+
+    shell::Program program;
+    program.programFolder = folder.path().toStdString();
+    program.settingsPath = ini.fileName().toStdString();
+    program.clock = std::make_unique<FakeClock>();
+    sim::SimConfig config;
+    config.faults = {sim::SimFault::Silence().For(sim::FaultTarget::Box('R'))};
+    std::vector<std::unique_ptr<BoxDriver>> drivers;
+    drivers.push_back(sim::MakeSimBox(*program.clock, config));
+    program.link = std::make_unique<BoxLink>(std::move(drivers), *program.clock);
+
+    shell::TMainForm* mainWindow = nullptr;
+    struct Seen {
+        std::string text;
+        bool menuEnabled;
+    };
+    std::vector<Seen> seen;
+    controls::ScopedMsgDlgHandler messages([&](const controls::MsgDlgRequest& r) -> int16_t {
+        const bool menu = mainWindow->File1()->menuAction()->isEnabled() ||
+                          mainWindow->Options1()->menuAction()->isEnabled() ||
+                          mainWindow->Help1()->menuAction()->isEnabled();
+        seen.push_back({r.text.toStdString(), menu});
+        return controls::mrOk;
+    });
+
+    shell::TMainForm main(program, {}, [](shell::TMainForm& m) -> shell::ToolWindow* {
+        return new TTagWriteMainForm(m.program());
+    });
+    mainWindow = &main;
+    ASSERT_TRUE(program.BoxReady);
+    main.show();
+    main.agWriter1Click();
+    auto* tool = qobject_cast<TTagWriteMainForm*>(main.TagWriterWindow());
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(tool->isVisible());
+    ASSERT_TRUE(tool->ReadTagBtn()->isEnabled());
+
+    QTest::mouseClick(tool->ReadTagBtn(), Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, "Error reading TAG.");
+    EXPECT_FALSE(seen[0].menuEnabled) << "File, Options and Help are disabled while busy";
+    EXPECT_TRUE(main.File1()->menuAction()->isEnabled());
+    EXPECT_TRUE(main.Help1()->menuAction()->isEnabled());
+
+    QTest::mouseClick(tool->ReadTagBtn(), Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(tool->TagData()->text(), "JANE DOE");
+    const QStringList log = main.DebugMemo()->toPlainText().split('\n');
+    EXPECT_EQ(log.filter(QRegularExpression("^OUT TRUE : \\$10\\$02\\$01\\$01\\$52")).size(), 2);
+    EXPECT_EQ(log.filter(QRegularExpression("^IN  FALSE : $")).size(), 1);
+    EXPECT_EQ(log.filter(QRegularExpression("^PL  TRUE : \\$4E\\$3A")).size(), 1);
+
+    main.resize(1024, 700);
+    ASSERT_TRUE(main.grab().save(ScreenshotPath("docked")));
+}
+
+}  // namespace
+}  // namespace tw::tagwriter::test
