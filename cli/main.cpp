@@ -11,6 +11,9 @@
 #include "cli/DeviceCommands.h"
 #include "cli/FileCommands.h"
 #include "cli/TagCommands.h"
+#ifdef TW_WITH_CHART
+#include "cli/ChartCommand.h"
+#endif
 #include "platform/VersionInfo.h"
 
 namespace {
@@ -27,12 +30,17 @@ void PrintUsage(std::ostream& out) {
     tw::cli::PrintTagCommandsHelp(out);
     out << "\nDataLog files (no interface box needed):\n";
     tw::cli::PrintFileCommandsHelp(out);
+#ifdef TW_WITH_CHART
+    tw::cli::PrintChartCommandsHelp(out);
+#endif
     out << "\nGlobal options:\n"
            "  --simulator        use the built-in simulated interface box and instrument\n"
-           "  --settings FILE    read this settings file instead of tarnwick.ini beside the "
-           "program\n"
+           "  --settings FILE    read this settings file instead of the default tarnwick.ini\n"
            "  --help             show this help; COMMAND --help shows a command's options\n"
-           "  --version          show the program's version\n";
+           "  --version          show the program's version\n"
+           "\n"
+           "Settings, Work and DataLog: see tarnwick-cli(1).\n"
+           "Report bugs to: support@vek-orvane.example\n";
 }
 
 }  // namespace
@@ -54,7 +62,8 @@ int main(int argc, char** argv) {
         }
         if (command.empty() && a == "--version") {
             const tw::VersionInfo v = tw::BuiltInVersionInfo();
-            std::cout << "tarnwick-cli (" << v.productName << ") " << v.fileVersion << "\n";
+            std::cout << "tarnwick-cli (" << v.productName << ") " << v.fileVersion << "\n"
+                      << v.legalCopyright << "\n";
             return 0;
         }
         if (command.empty() && !a.empty() && a[0] != '-') {
@@ -77,6 +86,11 @@ int main(int argc, char** argv) {
     if (tw::cli::IsTagCommand(command)) {
         return tw::cli::RunTagCommand(command, rest, std::cout, std::cerr);
     }
+#ifdef TW_WITH_CHART
+    if (tw::cli::IsChartCommand(command)) {
+        return tw::cli::RunChartCommand(command, rest, std::cout, std::cerr);
+    }
+#endif
     if (tw::cli::IsFileCommand(command)) {
         return tw::cli::RunFileCommand(command, rest, std::cout, std::cerr);
     }
