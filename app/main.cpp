@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "instrument/QelLinkMain.h"
+#include "platform/AppFolders.h"
 #include "platform/ProgramFolder.h"
 #include "platform/VersionInfo.h"
 #include "shell/MainForm.h"
@@ -11,6 +13,7 @@
 #include "shell/Program.h"
 #include "shell/Startup.h"
 #include "shell/core/BoxStartup.h"
+#include "tagwriter/TagWriterMain.h"
 
 namespace {
 
@@ -22,7 +25,10 @@ void PrintHelp() {
         "\n"
         "  --simulator   use the built-in simulated interface box and instrument\n"
         "  --help        show this help and exit\n"
-        "  --version     show the version and exit\n");
+        "  --version     show the version and exit\n"
+        "\n"
+        "Settings, Work and DataLog: see tarnwick(1).\n"
+        "Report bugs to: support@vek-orvane.example");
 }
 
 }  // namespace
@@ -37,7 +43,8 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--version") == 0) {
             const tw::VersionInfo v = tw::BuiltInVersionInfo();
-            std::printf("tarnwick (%s) %s\n", v.productName.c_str(), v.fileVersion.c_str());
+            std::printf("tarnwick (%s) %s\n%s\n", v.productName.c_str(), v.fileVersion.c_str(),
+                        v.legalCopyright.c_str());
             return 0;
         }
         if (std::strcmp(argv[i], "--simulator") == 0) {
@@ -51,11 +58,15 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName("Tarnwick Interface");
+    // Lets the desktop match the window with its menu entry (tarnwick.desktop) and its icon.
+    QGuiApplication::setDesktopFileName("tarnwick");
     tw::shell::InitialiseUnits();
 
     tw::shell::Program program;
+    const tw::AppFolders folders = tw::SystemAppFolders();
     program.programFolder = tw::ProgramFolder();
-    program.settingsPath = tw::DefaultSettingsPath();
+    program.dataFolder = folders.dataFolder;
+    program.settingsPath = folders.settingsPath;
     program.simulator = simulator;
     program.clock = std::make_unique<tw::shell::PumpingClock>([] { QCoreApplication::processEvents(); });
     program.link = std::make_unique<tw::BoxLink>(
@@ -64,11 +75,11 @@ int main(int argc, char** argv) {
     using tw::shell::TMainForm;
     TMainForm window(
         program,
-        [](TMainForm&) -> tw::shell::ToolWindow* {
-            return new tw::shell::PlaceholderTool("QEL", QSize(628, 436));
+        [](TMainForm& main) -> tw::shell::ToolWindow* {
+            return new tw::instrument::TQELLinkMainForm(main.program(), main.AccessLevel());
         },
-        [](TMainForm&) -> tw::shell::ToolWindow* {
-            return new tw::shell::PlaceholderTool("Tag Writer", QSize(633, 196));
+        [](TMainForm& main) -> tw::shell::ToolWindow* {
+            return new tw::tagwriter::TTagWriteMainForm(main.program());
         });
     window.showMaximized();
     return app.exec();

@@ -1,0 +1,103 @@
+// The instrument window "QEL": reads the instrument's identity, clock and settings, writes clock
+// and settings, runs the service functions and downloads the data memory into a DataLog file for
+// the data memory viewer. The operations themselves are instrument/core's; this window runs them
+// under its busy state and wait panel, copies their results into its controls and shows the
+// messages they return.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "instrument/DataViewerHandOver.h"
+#include "instrument/QelLinkLayout.h"
+#include "instrument/core/InstrumentState.h"
+#include "instrument/core/Outcome.h"
+#include "instrument/core/ReadInstrument.h"
+#include "instrument/core/Service.h"
+#include "shell/ToolWindow.h"
+
+namespace tw::shell {
+struct Program;
+}
+
+namespace tw::instrument {
+
+// The filter of the open dialog for stored DataLog files.
+inline constexpr const char* kDataLogFilter = "QEL DataLog (*.DataLog)";
+
+class TQELLinkMainForm : public shell::ToolWindow {
+    Q_OBJECT
+  public:
+    // `accessLevel`: the main window's current access level.
+    TQELLinkMainForm(shell::Program& program, int accessLevel, QWidget* parent = nullptr);
+    ~TQELLinkMainForm() override;
+
+    // What each access level shows and enables; also applied on Change User.
+    void SetAccessLevel(int level) override;
+    int AccessLevel() const { return FAccessLevel; }
+
+    // Button and field handlers.
+    void ReadQELBtnClick();
+    void WriteSettingsBtnClick();
+    void SelfTestBtnClick();
+    void CalibrationBtnClick();
+    void ResetBtnClick();
+    void ClearLogBtnClick();
+    void ShowDataBtnClick();
+    void tempTrackChange(int position);
+    void TempLChanged();
+    void TempLKeyDown(controls::TCEdit* sender, int& key, Qt::KeyboardModifiers modifiers);
+
+    // Shows or hides the wait panel with its text and runs or stops its animation.
+    void ShowWait(const QString& text, bool show);
+
+    const QelLinkControls& Controls() const { return ui_; }
+    // The window's instrument data (the last page read or downloaded among them); null once the
+    // window has been closed.
+    const InstrumentState* State() const { return state_.get(); }
+    int ReadPageCount() const { return FReadPageCount; }
+    bool TrackActive() const { return FTrackActive; }
+
+    // Replaceable for tests: the open dialog (returns the chosen file, or an empty text when the
+    // user cancels) and the hand-over to the viewer (empty: the program's viewer).
+    std::function<QString(const QString& folder, const QString& filter)> OpenDialogHook;
+    DataViewerOpener ViewerHook;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void FormCreate(int accessLevel);
+    void FormShow();
+    void FormClose();
+    void ConnectHandlers();
+
+    InstrumentContext Context() const;
+    // Reads the instrument into the fields (with the settings page for Read and Write Settings,
+    // without it before a download) under the hourglass; shows what went wrong.
+    void ReadInstrument(bool withSettingsPage);
+    void WriteInstrument();
+    void RunService(ServiceFunction function);
+    // The parts of a read every action shows alike: clipboard and the "Write Settings" rule.
+    void AfterRead(const ReadOutcome& read);
+    QString AskDataLogFile();
+    void HandToViewer(const QString& fileName);
+    void ShowOutcome(const Outcome& outcome);
+
+    // Copying between the controls and the instrument state (QelLinkFields.cpp).
+    void ControlsToState();
+    void StateToControls();
+    void ShowTemperature(const QString& text, int trackPosition);
+
+    shell::Program& program_;
+    QelLinkControls ui_;
+    int FAccessLevel = 0;
+    bool FTrackActive = false;
+    int FReadPageCount = 0;
+    // Fields, setting controls and FDataStream, the bytes of the last page read or downloaded.
+    std::unique_ptr<InstrumentState> state_;
+};
+
+}  // namespace tw::instrument
