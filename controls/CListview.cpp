@@ -56,6 +56,9 @@ TCListView::TCListView(QWidget* parent) : TCCustomListView(parent) {
 }
 
 TCListView::~TCListView() {
+    // The item model outlives this part of the object (QTreeWidget destroys it later) and
+    // signals its reset and row removal then: nothing here may answer those any more.
+    disconnect(model(), nullptr, this, nullptr);
     for (auto& bar : bars_) delete bar.data();
     bars_.clear();
 }

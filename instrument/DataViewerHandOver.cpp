@@ -1,19 +1,14 @@
 #include "instrument/DataViewerHandOver.h"
 
-#include <QLabel>
-#include <memory>
-
-#include "instrument/MinimalDataView.h"
+#include "viewer/window/DataMemoryViewer.h"
 
 namespace tw::instrument {
 
 namespace {
 
-void OpenMinimalView(QWidget* parent, const DataViewerHandOver& handOver) {
-    auto view = std::make_unique<TMinimalDataView>(parent);
-    view->lSerial()->setText(handOver.serial);
-    view->SetFileName(handOver.fileName);
-    view->exec();
+void OpenViewerWindow(QWidget* parent, const DataViewerHandOver& handOver) {
+    viewer::ShowDataMemoryViewer(parent, handOver.fileName, handOver.serial,
+                                 handOver.versionSetting, handOver.settingsPath);
 }
 
 DataViewerOpener& InstalledOpener() {
@@ -34,7 +29,7 @@ void OpenDataViewer(QWidget* parent, const DataViewerHandOver& handOver) {
     if (opener) {
         opener(parent, handOver);
     } else {
-        OpenMinimalView(parent, handOver);
+        OpenViewerWindow(parent, handOver);
     }
 }
 

@@ -1,10 +1,11 @@
 // How the instrument window hands a DataLog file to the data memory viewer: the viewer is created
 // with the serial number and the file's full name, shown modally and destroyed when it closes.
-// The program installs its viewer here; until it does, a minimal viewer lists the file's events.
+// Tests install their own opener here; by default the data memory viewer window opens.
 #pragma once
 
 #include <QString>
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -13,12 +14,14 @@ namespace tw::instrument {
 struct DataViewerHandOver {
     QString serial;    // the "Serial ID" field's text
     QString fileName;  // full name of the DataLog file
+    int versionSetting = 2;    // the setting "Version": which axes the chart has
+    std::string settingsPath;  // the viewer reads its "Debug" setting from here
 };
 
 // Shows the viewer for `handOver` modally over `parent` and returns when it has been closed.
 using DataViewerOpener = std::function<void(QWidget* parent, const DataViewerHandOver& handOver)>;
 
-// Installs the process-wide opener (an empty one restores the minimal viewer) and returns the
+// Installs the process-wide opener (an empty one restores the viewer window) and returns the
 // previous one.
 DataViewerOpener SetDataViewerOpener(DataViewerOpener opener);
 

@@ -147,7 +147,8 @@ QString TQELLinkMainForm::AskDataLogFile() {
 }
 
 void TQELLinkMainForm::HandToViewer(const QString& fileName) {
-    const DataViewerHandOver handOver{ui_.SerialID->text(), fileName};
+    const DataViewerHandOver handOver{ui_.SerialID->text(), fileName, program_.VersionSetting,
+                                      program_.settingsPath};
     if (ViewerHook) {
         ViewerHook(this, handOver);
     } else {

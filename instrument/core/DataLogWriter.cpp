@@ -34,7 +34,15 @@ std::string DataLogFileName(std::string_view serialText, const LocalDateTime& t)
     char stamp[80];
     std::snprintf(stamp, sizeof stamp, "_%04d%02d%02d_%02d%02d", t.year, t.month, t.day, t.hour,
                   t.minute);
-    return std::string(serialText) + stamp + ".DataLog";
+    // The serial text becomes part of a file name in the DataLog folder: path separators and
+    // the characters Windows refuses in names (and control characters) become "_", so no text
+    // can name a file outside the folder or an invalid one.
+    std::string name(serialText);
+    for (char& c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F || std::strchr("/\\:*?\"<>|", c) != nullptr) c = '_';
+    }
+    return name + stamp + ".DataLog";
 }
 
 }  // namespace tw::instrument

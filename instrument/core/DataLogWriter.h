@@ -28,7 +28,8 @@ DataLogHeader BuildDataLogHeader(const LocalDateTime& downloadTime, std::string_
 DataLogHeader BuildDataLogHeader(std::string_view dateText, std::string_view timeText,
                                  std::string_view serialText);
 
-// "<serial>_yyyymmdd_hhnn.DataLog".
+// "<serial>_yyyymmdd_hhnn.DataLog". Characters of the serial text that cannot be part of a file
+// name in the folder (path separators, \ : * ? " < > |, control characters) become "_".
 std::string DataLogFileName(std::string_view serialText, const LocalDateTime& time);
 
 }  // namespace tw::instrument

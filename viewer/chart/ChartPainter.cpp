@@ -88,7 +88,23 @@ void DrawCustomAxes(QPainter& p, const ChartModel& model, const ChartLayout& l,
                 labels.emplace_back(v, ToQString(NumberLabel(v)));
             }
         }
-        p.setFont(fonts.axisLabels);
+        // Named levels (the status lines) must all stay readable: when the axis is too short
+        // for the label font, the font shrinks to the spacing of the levels instead of labels
+        // being left out.
+        QFont labelFont = fonts.axisLabels;
+        if (!a.labels.empty() && labels.size() > 1) {
+            double spacing = std::numeric_limits<double>::infinity();
+            for (std::size_t k = 1; k < labels.size(); ++k) {
+                spacing = std::min(spacing, std::abs(al.map(labels[k].first) -
+                                                     al.map(labels[k - 1].first)));
+            }
+            for (int size = static_cast<int>(fm.height()) - 1;
+                 size >= 6 && QFontMetricsF(labelFont).height() > spacing + 0.5; --size) {
+                labelFont.setPixelSize(size);
+            }
+        }
+        const QFontMetricsF labelFm(labelFont);
+        p.setFont(labelFont);
         double lastTop = std::numeric_limits<double>::infinity();
         for (const auto& [value, text] : labels) {
             const double y = al.map(value);
@@ -96,13 +112,14 @@ void DrawCustomAxes(QPainter& p, const ChartModel& model, const ChartLayout& l,
             if (y < al.top - 0.5 || y > al.bottom + 0.5) continue;
             p.setPen(QPen(lineColour, 1));
             p.drawLine(QPointF(al.lineX - 2 - kTickLength, y), QPointF(al.lineX - 2, y));
-            const double top = y - fm.height() / 2;
-            if (top + fm.height() > lastTop) continue;  // would overlap the label below
+            const double top = y - labelFm.height() / 2;
+            if (top + labelFm.height() > lastTop + 0.5) continue;  // would overlap the one below
             lastTop = top;
             p.setPen(Qt::black);
-            const double w = fm.horizontalAdvance(text);
-            p.drawText(QPointF(al.lineX - 2 - kTickLength - kLabelGap - w, top + fm.ascent()),
-                       text);
+            const double w = labelFm.horizontalAdvance(text);
+            p.drawText(
+                QPointF(al.lineX - 2 - kTickLength - kLabelGap - w, top + labelFm.ascent()),
+                text);
         }
         if (!a.title.empty()) {
             p.setFont(fonts.axisTitle);

@@ -1,9 +1,11 @@
 #include "viewer/core/DataLog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "viewer/core/Cp1252.h"
@@ -69,22 +71,43 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     }
     // The size is only a hint (pipes and special files have none); reading goes to the end.
     // One byte more than the hint lets the first read come up short, so a file of the
-    // expected size is read without growing the buffer.
+    // expected size is read without growing the buffer. A file beyond kMaxDataLogFileSize (a
+    // sparse file, an endless device) is refused rather than exhausting the memory.
     std::error_code ec;
     const auto hint =
         std::filesystem::file_size(std::filesystem::path(std::u8string(
                                        reinterpret_cast<const char8_t*>(path.data()), path.size())),
                                    ec);
+    const auto tooLarge = [&] {
+        std::fclose(f);
+        bytes.clear();
+        bytes.shrink_to_fit();
+        error = "cannot read " + path + ": the file is larger than a DataLog file can be";
+        return false;
+    };
+    if (!ec && hint > kMaxDataLogFileSize) return tooLarge();
     std::size_t size = 65536;
-    if (!ec && hint < (std::uintmax_t{1} << 40)) size = static_cast<std::size_t>(hint) + 1;
-    bytes.resize(size);
+    if (!ec) size = static_cast<std::size_t>(hint) + 1;
     std::size_t used = 0;
-    for (;;) {
-        if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-        const std::size_t n = std::fread(bytes.data() + used, 1, bytes.size() - used, f);
-        used += n;
-        if (n == 0) break;
+    try {
+        bytes.resize(size);
+        for (;;) {
+            if (used == bytes.size()) {
+                if (used > kMaxDataLogFileSize) return tooLarge();
+                bytes.resize(std::min(bytes.size() * 2, kMaxDataLogFileSize + 1));
+            }
+            const std::size_t n = std::fread(bytes.data() + used, 1, bytes.size() - used, f);
+            used += n;
+            if (n == 0) break;
+        }
+    } catch (const std::bad_alloc&) {
+        std::fclose(f);
+        bytes.clear();
+        bytes.shrink_to_fit();
+        error = "cannot read " + path + ": " + SystemMessage(ENOMEM);
+        return false;
     }
+    if (used > kMaxDataLogFileSize) return tooLarge();
     const bool failed = std::ferror(f) != 0;
     const int err = errno;
     std::fclose(f);

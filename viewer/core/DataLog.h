@@ -36,8 +36,14 @@ bool HasDataLogHeader(const std::vector<uint8_t>& bytes);
 // Splits file contents into header and image. Never fails: damaged headers give what they hold.
 DataLog ParseDataLog(std::vector<uint8_t> bytes);
 
+// The largest file ReadWholeFile reads: far beyond any instrument's memory (a few KB), and
+// enough for synthetic test images.
+inline constexpr std::size_t kMaxDataLogFileSize = std::size_t{1} << 30;
+
 // Reads a whole file. On failure returns false and sets `error` to
-// "cannot open PATH: <system message>" or "cannot read PATH: <system message>".
+// "cannot open PATH: <system message>" or "cannot read PATH: <system message>"; a file larger
+// than kMaxDataLogFileSize is refused ("cannot read PATH: the file is larger than a DataLog file
+// can be").
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
 // The values of the settings and identification area that the viewer interprets; a value is

@@ -1,6 +1,8 @@
 // The list view driven through its header, mouse and keys.
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
@@ -200,6 +202,20 @@ TEST(ProgressColumn, BarsFollowTheirItems) {
     ASSERT_NE(list.ProgressBarOf(b), nullptr) << "a moved item keeps a bar";
     list.clear();
     EXPECT_EQ(list.ProgressBarOf(a), nullptr);
+}
+
+// The item model is destroyed after the list's own members and signals row removal then: a list
+// that still held items must not answer it (the sanitizer build reports the use after free).
+TEST(ProgressColumn, DestroyingAFilledListIsClean) {
+    QPointer<QWidget> parent = new QWidget;
+    auto* list = new TCListView(parent);
+    list->ProgressOption().HasProgressbar = true;
+    list->setHeaderLabels({"Name", "Bar", "Value"});
+    for (int i = 0; i < 20; ++i) list->AddRow({QString::number(i), "", "50"});
+    parent->show();
+    list->viewport()->repaint();
+    delete parent;
+    EXPECT_TRUE(parent.isNull());
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 
 #include "QelWindowFixture.h"
-#include "instrument/MinimalDataView.h"
 #include "sim/SimFaults.h"
 
 namespace tw::instrument::test {
@@ -283,27 +282,6 @@ TEST_F(ShowDataMemory, ClosingTheQuestionDoesNothing) {
     EXPECT_FALSE(window_->IsBusy());
 }
 
-// Until the full viewer is installed, the hand-over shows serial number, file and event log.
-TEST_F(ShowDataMemory, MinimalViewerListsTheEvents) {
-    Start();
-    Download();
-    ASSERT_EQ(handOvers_.size(), 1u);
-    TMinimalDataView view;
-    view.lSerial()->setText(handOvers_[0].serial);
-    view.SetFileName(handOvers_[0].fileName);
-    EXPECT_EQ(view.lSerial()->text(), "100000");
-    EXPECT_EQ(view.lFileName()->text(), "100000_20240305_1407.DataLog");
-    const QString events = view.EventMemo()->toPlainText();
-    // The generated memory holds sessions: a separator line and offset-tagged record lines.
-    EXPECT_TRUE(events.contains(QString(49, '-'))) << events.left(300).toStdString();
-    EXPECT_TRUE(events.contains("  -  "));
-    EXPECT_TRUE(view.EventMemo()->isReadOnly());
-
-    TMinimalDataView missing;
-    missing.SetFileName("/nonexistent/x.DataLog");
-    EXPECT_TRUE(missing.EventMemo()->toPlainText().contains("cannot open"));
-}
-
 // The process-wide opener is what the window uses when no test hook is set.
 TEST_F(ShowDataMemory, HandOverGoesThroughTheInstalledOpener) {
     Start();
@@ -316,6 +294,9 @@ TEST_F(ShowDataMemory, HandOverGoesThroughTheInstalledOpener) {
     Download();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].serial, "100000");
+    // The viewer gets what it reads from the program: the chart's axes and its settings file.
+    EXPECT_EQ(opened[0].versionSetting, program_->VersionSetting);
+    EXPECT_EQ(opened[0].settingsPath, program_->settingsPath);
 }
 
 }  // namespace

@@ -1,0 +1,136 @@
+// Printing the chart: the printer set-up dialog, the identification lines in the printed title
+// (read back from a PDF with pdftotext), the title cleared afterwards, cancelling and failures.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "controls/CMsgDlg.h"
+#include "tests/viewer/window/ViewerFixtures.h"
+#include "viewer/window/ChartPrinting.h"
+
+namespace tw::viewer::test {
+namespace {
+
+// The text of a PDF, lines with runs of blanks collapsed to one.
+QStringList PdfLines(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+        const QString simple = line.simplified();
+        if (!simple.isEmpty()) lines.append(simple);
+    }
+    return lines;
+}
+
+// Index of the first line that contains `text`, or -1.
+int LineWith(const QStringList& lines, const QString& text) {
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(text)) return i;
+    }
+    return -1;
+}
+
+class PrintTest : public ViewerTest {
+  protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        }
+    }
+    // A set-up dialog that picks a PDF printer writing to `path` (or cancels).
+    PrinterSetupDialog PdfPrinter(const QString& path, bool confirm = true) {
+        return [this, path, confirm](QPrinter& printer, QWidget*) {
+            ++dialogs_;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return confirm;
+        };
+    }
+    int dialogs_ = 0;
+    std::vector<controls::MsgDlgRequest> messages_;
+    controls::ScopedMsgDlgHandler handler_{[this](const controls::MsgDlgRequest& r) {
+        messages_.push_back(r);
+        return static_cast<int16_t>(controls::mrOk);
+    }};
+};
+
+TEST_F(PrintTest, PrintsTheSessionLineAndTheIdentificationThenClearsTheTitle) {
+    auto form = Open(WriteFile(QStringLiteral("f.DataLog"), TwoSessionFile()), 3);
+    SelectRow(form->glist(), 0);
+    const QString pdf = dir_.filePath(QStringLiteral("chart.pdf"));
+    ScopedPrinterSetupDialog dialog(PdfPrinter(pdf));
+
+    form->DoPrint()->trigger();
+
+    EXPECT_EQ(dialogs_, 1);
+    EXPECT_TRUE(messages_.empty());
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    KeepForInspection(pdf, QStringLiteral("viewer-print.pdf"));
+    const QStringList lines = PdfLines(pdf);
+    const int session = LineWith(
+        lines,
+        QStringLiteral("Session: 15 Mar 2010 12:30 - Duration: 3 minutes - Name: ANNA SMITH"));
+    const int serial = LineWith(lines, QStringLiteral("Serial #: 12345678"));
+    const int pressurizations = LineWith(lines, QStringLiteral("Cumulative pressurizations: 258"));
+    const int time = LineWith(lines, QStringLiteral("Cumulative Time: 12345 minutes"));
+    ASSERT_GE(session, 0) << lines.join('\n').toStdString();
+    EXPECT_EQ(serial, session + 1);
+    EXPECT_EQ(pressurizations, session + 2);
+    EXPECT_EQ(time, session + 3);
+    // The legend is printed with the chart.
+    EXPECT_GE(LineWith(lines, QStringLiteral("Motion Alarm")), 0);
+
+    // After the print the title is empty; the series and the selection stay.
+    EXPECT_TRUE(ChartOf(*form).titleLines.empty());
+    EXPECT_EQ(ChartOf(*form).series[0].points.size(), 4u);
+    EXPECT_EQ(form->glist()->selectedItems().size(), 1);
+}
+
+TEST_F(PrintTest, WithoutASessionOnlyTheIdentificationIsPrinted) {
+    auto form = Open(WriteFile(QStringLiteral("bare.DataLog"), TwoSessionFile(false)));
+    const QString pdf = dir_.filePath(QStringLiteral("empty.pdf"));
+    ScopedPrinterSetupDialog dialog(PdfPrinter(pdf));
+    form->DoPrintExecute();
+    const QStringList lines = PdfLines(pdf);
+    const int serial = LineWith(lines, QStringLiteral("Serial #: ----"));
+    ASSERT_GE(serial, 0) << lines.join('\n').toStdString();
+    EXPECT_EQ(LineWith(lines, QStringLiteral("Cumulative pressurizations: 258")), serial + 1);
+    EXPECT_EQ(LineWith(lines, QStringLiteral("Cumulative Time: 12345 minutes")), serial + 2);
+    EXPECT_EQ(LineWith(lines, QStringLiteral("Session:")), -1);
+    EXPECT_TRUE(ChartOf(*form).titleLines.empty());
+}
+
+TEST_F(PrintTest, CancellingTheDialogPrintsNothingAndKeepsTheSessionLine) {
+    auto form = Open(WriteFile(QStringLiteral("f.DataLog"), TwoSessionFile()));
+    SelectRow(form->glist(), 1);
+    const std::vector<std::string> before = ChartOf(*form).titleLines;
+    ASSERT_EQ(before.size(), 1u);
+    const QString pdf = dir_.filePath(QStringLiteral("cancelled.pdf"));
+    ScopedPrinterSetupDialog dialog(PdfPrinter(pdf, false));
+    form->DoPrint()->trigger();
+    EXPECT_EQ(dialogs_, 1);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_EQ(ChartOf(*form).titleLines, before);
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(PrintTest, APrinterThatCannotBeWrittenIsReported) {
+    auto form = Open(WriteFile(QStringLiteral("f.DataLog"), TwoSessionFile()));
+    SelectRow(form->glist(), 0);
+    const QString pdf = dir_.filePath(QStringLiteral("no/such/folder/chart.pdf"));
+    ScopedPrinterSetupDialog dialog(PdfPrinter(pdf));
+    form->DoPrint()->trigger();
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].kind, controls::mtError);
+    EXPECT_TRUE(messages_[0].text.contains(pdf)) << messages_[0].text.toStdString();
+    EXPECT_TRUE(ChartOf(*form).titleLines.empty());
+}
+
+}  // namespace
+}  // namespace tw::viewer::test

@@ -1,0 +1,57 @@
+// The "Diagram" page of the data memory viewer: the white header panel with the instrument's
+// identification labels across the top, the session list on the right and the session chart
+// filling the rest. Building only; what the controls show is decided by the viewer window.
+#pragma once
+
+#include <QFont>
+#include <QWidget>
+
+class QLabel;
+
+namespace tw::controls {
+class TCListView;
+}
+
+namespace tw::viewer::chart {
+class SessionChartView;
+}
+
+namespace tw::viewer {
+
+// Sizes of the page's panels at 96 dots per inch.
+inline constexpr int kHeaderPanelHeight = 73;
+inline constexpr int kSessionPanelWidth = 175;
+inline constexpr int kSessionHeadingHeight = 19;
+inline constexpr int kSessionColumnWidth = 150;
+inline constexpr int kCumulativeTimeWidth = 139;
+
+// Bold 15-pixel Arial of the header labels.
+QFont HeaderLabelFont();
+
+// The controls of the page, owned by it.
+struct DiagramPageControls {
+    QWidget* Panel1 = nullptr;
+    QLabel* serialCaption = nullptr;  // "Serial #:"
+    QLabel* lSerial = nullptr;
+    QLabel* Label7 = nullptr;  // "TAG:"
+    QLabel* lTag = nullptr;
+    QLabel* uploadTimeCaption = nullptr;  // "Instrument Upload Time:"
+    QLabel* lUploadTime = nullptr;
+    QLabel* cumPressureCaption = nullptr;  // "Cumulative pressurizations:"
+    QLabel* lCumPressure = nullptr;
+    QLabel* cumTimeCaption = nullptr;  // "Cumulative Time:"
+    QLabel* LCumTime = nullptr;
+    QLabel* identifierCaption = nullptr;  // "Identifier:"
+    QLabel* lIdentifier = nullptr;
+
+    QWidget* Panel2 = nullptr;
+    QLabel* sessionHeading = nullptr;  // "Session"
+    controls::TCListView* glist = nullptr;
+
+    chart::SessionChartView* Chart1 = nullptr;
+};
+
+// Fills `page` with the panels, labels, session list and chart.
+DiagramPageControls BuildDiagramPage(QWidget* page);
+
+}  // namespace tw::viewer

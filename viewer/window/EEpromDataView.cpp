@@ -1,0 +1,288 @@
+#include "viewer/window/EEpromDataView.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QShowEvent>
+#include <QTabBar>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+#include <sstream>
+
+#include "controls/CImageList.h"
+#include "controls/CListview.h"
+#include "controls/CMemo.h"
+#include "controls/CMsgDlg.h"
+#include "controls/CPageControl.h"
+#include "controls/CToolBar.h"
+#include "platform/Settings.h"
+#include "shell/FitFormToScreen.h"
+#include "viewer/chart/SessionChart.h"
+#include "viewer/chart/SessionChartView.h"
+#include "viewer/core/EventLog.h"
+#include "viewer/core/HexDump.h"
+#include "viewer/core/MinuteData.h"
+#include "viewer/core/SessionModel.h"
+#include "viewer/window/ChartPrinting.h"
+
+namespace tw::viewer {
+
+namespace {
+
+// Item data of a session list or session table row: the session's index in the model.
+constexpr int kSessionIndexRole = Qt::UserRole;
+
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+// Text written line by line with "\n" after each line, as one block for a memo (without the
+// empty line the last break would add).
+QString MemoText(const std::string& text) {
+    std::size_t length = text.size();
+    if (length > 0 && text[length - 1] == '\n') --length;
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(length));
+}
+
+}  // namespace
+
+TEEpromDataViewForm::TEEpromDataViewForm(int versionSetting, std::string settingsPath,
+                                         QWidget* parent)
+    : QDialog(parent),
+      versionSetting_(versionSetting),
+      settingsPath_(std::move(settingsPath)),
+      model_(std::make_unique<SessionModel>()),
+      printer_(QPrinter::HighResolution) {
+    setObjectName(QStringLiteral("EEpromDataViewForm"));
+    // The chart is wider than high: across the sheet it prints larger.
+    printer_.setPageOrientation(QPageLayout::Landscape);
+    setWindowTitle(QStringLiteral("Data Memory"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    BuildControls();
+    FormCreate();
+}
+
+TEEpromDataViewForm::~TEEpromDataViewForm() = default;
+
+void TEEpromDataViewForm::BuildControls() {
+    CImageList1_ = new controls::TCImageList(this);
+
+    CToolBar1_ = new controls::TCToolBar(this);
+    CToolBar1_->setObjectName(QStringLiteral("CToolBar1"));
+    CToolBar1_->addSeparator();
+    DoClose_ = CToolBar1_->addAction(CImageList1_->Icon(controls::TCImageList::kCloseImage),
+                                     QStringLiteral("Close"));
+    DoClose_->setObjectName(QStringLiteral("DoClose"));
+    DoClose_->setToolTip(QStringLiteral("Close"));
+    CToolBar1_->addSeparator();
+    DoPrint_ = CToolBar1_->addAction(CImageList1_->Icon(controls::TCImageList::kPrintImage),
+                                     QStringLiteral("Print"));
+    DoPrint_->setObjectName(QStringLiteral("DoPrint"));
+    DoPrint_->setToolTip(QStringLiteral("Print"));
+    connect(DoClose_, &QAction::triggered, this, &TEEpromDataViewForm::DoCloseExecute);
+    connect(DoPrint_, &QAction::triggered, this, &TEEpromDataViewForm::DoPrintExecute);
+
+    CPageControl1_ = new controls::TCPageControl(this);
+    CPageControl1_->setObjectName(QStringLiteral("CPageControl1"));
+    // Flat-button tabs: no page frame around the pages.
+    CPageControl1_->setDocumentMode(true);
+    TabSheet1_ = new QWidget();
+    TabSheet1_->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet2_ = new DebugSheet();
+    TabSheet2_->setObjectName(QStringLiteral("TabSheet2"));
+    CPageControl1_->addTab(TabSheet1_, QStringLiteral("Diagram"));
+    CPageControl1_->addTab(TabSheet2_, QStringLiteral("Debug"));
+    diagram_ = BuildDiagramPage(TabSheet1_);
+    debugPage_ = BuildDebugPage(TabSheet2_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CToolBar1_);
+    layout->addWidget(CPageControl1_, 1);
+
+    connect(diagram_.glist, &QTreeWidget::itemSelectionChanged, this,
+            &TEEpromDataViewForm::OnSessionListSelectionChanged);
+    connect(CPageControl1_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (CPageControl1_->widget(index) == TabSheet2_) FillDebugTexts();
+    });
+    connect(debugPage_.cl, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem*, int) { clDblClick(); });
+}
+
+void TEEpromDataViewForm::FormCreate() {
+    debug_ = ReadProgramSettings(settingsPath_).debug;
+    // The "Diagram" tab is offered exactly when the "Debug" tab is; without them the page
+    // control shows no tab row at all and only the "Diagram" page. (Hiding the "Diagram" tab
+    // itself would hide its page too, so the whole tab row goes instead.)
+    // A hidden tab can still be reached with Ctrl+Tab unless it is disabled as well.
+    const int debugIndex = CPageControl1_->indexOf(TabSheet2_);
+    CPageControl1_->setTabVisible(debugIndex, debug_);
+    CPageControl1_->setTabEnabled(debugIndex, debug_);
+    CPageControl1_->tabBar()->setVisible(debug_);
+    CPageControl1_->setCurrentWidget(TabSheet1_);
+    shell::FitFormToScreen(this, {{kDesignWidth, kDesignHeight}, true, true});
+}
+
+void TEEpromDataViewForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_ || event->spontaneous()) return;
+    shown_ = true;
+    FormShow();
+}
+
+void TEEpromDataViewForm::FormShow() {
+    chart::PrepareSessionChart(Chart1()->Model(), versionSetting_);
+    Chart1()->Refresh();
+    debugPage_.da->clear();
+    if (!LoadFile()) return;
+    FillHeaderLabels();
+    debugTextsFilled_ = false;
+    DecodeDataMemory();
+    // The hex dump and the event log are large texts for a large data memory; they are written
+    // when the Debug page can be shown, and otherwise only if it ever is.
+    if (debug_) FillDebugTexts();
+    if (diagram_.glist->topLevelItemCount() == 0) {
+        diagram_.Label7->show();
+        diagram_.lTag->show();
+        diagram_.lTag->setText(FindFirstNameTag());
+    }
+    SetupAxes();
+}
+
+bool TEEpromDataViewForm::LoadFile() {
+    std::string error;
+    auto model = std::make_unique<SessionModel>();
+    if (!model->Load(fileName_.toStdString(), error)) {
+        controls::ShowMsgDlg(Utf8(error), controls::mtError, controls::kMbOKOnly, 0);
+        return false;
+    }
+    model_ = std::move(model);
+    loaded_ = true;
+    headerSize_ = static_cast<int>(model_->Log().headerSize);
+    return true;
+}
+
+void TEEpromDataViewForm::FillHeaderLabels() {
+    const DataLog& log = model_->Log();
+    diagram_.lSerial->setText(Utf8(SerialText(log)));
+    diagram_.lUploadTime->setText(Utf8(UploadTimeText(log)));
+    diagram_.LCumTime->setText(Utf8(CumulativeTimeText(model_->Settings())));
+    diagram_.lCumPressure->setText(Utf8(CumulativePressurizationsText(model_->Settings())));
+}
+
+void TEEpromDataViewForm::FillDebugTexts() {
+    if (debugTextsFilled_ || !loaded_) return;
+    debugTextsFilled_ = true;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // Each memo gets its text in one block: filled line by line, a large data memory would take
+    // minutes.
+    std::ostringstream dump;
+    WriteHexDump(dump, model_->Log());
+    debugPage_.da->setPlainText(MemoText(dump.str()));
+    std::ostringstream events;
+    WriteEventLog(events, model_->Decoded(), model_->Log());
+    debugPage_.Memo1->setPlainText(MemoText(events.str()));
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void TEEpromDataViewForm::DecodeDataMemory() {
+    FillSessionTable();
+    FillSessionList();
+}
+
+void TEEpromDataViewForm::FillSessionTable() {
+    controls::TCListView* cl = debugPage_.cl;
+    cl->clear();
+    const DataLog& log = model_->Log();
+    for (std::size_t i = 0; i < model_->SessionCount(); ++i) {
+        const Session& s = model_->SessionAt(i);
+        QTreeWidgetItem* item = cl->AddRow(
+            {Utf8(SessionSortKeyText(s)), Utf8(SessionStartText(s)),
+             Utf8(SessionStartEventLine(s, log)), QString::number(s.duration),
+             QString::number(s.startMinutes), Utf8(s.hasName ? DisplayName(s.name) : "")});
+        item->setData(0, kSessionIndexRole, QVariant::fromValue<qulonglong>(i));
+    }
+    // The start keys "yyyymmddhhmm" sort as numbers, so the order is chronological.
+    cl->SortByColumn(0, true);
+}
+
+void TEEpromDataViewForm::FillSessionList() {
+    controls::TCListView* glist = diagram_.glist;
+    selectedSession_ = nullptr;
+    glist->clear();
+    const controls::TCListView* cl = debugPage_.cl;
+    for (int row = 0; row < cl->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* source = cl->topLevelItem(row);
+        const Session* s = SessionOfItem(source);
+        if (s == nullptr) continue;
+        const QString caption = Utf8(SessionCaption(*s));
+        QTreeWidgetItem* item = glist->AddRow({caption});
+        item->setToolTip(0, caption);
+        item->setData(0, kSessionIndexRole, source->data(0, kSessionIndexRole));
+    }
+}
+
+const Session* TEEpromDataViewForm::SessionOfItem(const QTreeWidgetItem* item) const {
+    if (item == nullptr) return nullptr;
+    bool ok = false;
+    const qulonglong index = item->data(0, kSessionIndexRole).toULongLong(&ok);
+    if (!ok || index >= model_->SessionCount()) return nullptr;
+    return &model_->SessionAt(static_cast<std::size_t>(index));
+}
+
+QString TEEpromDataViewForm::FindFirstNameTag() const {
+    return Utf8(DisplayName(model_->FirstNameTag()));
+}
+
+void TEEpromDataViewForm::SetupAxes() {
+    chart::SetupAxes(Chart1()->Model(), versionSetting_);
+    Chart1()->Refresh();
+}
+
+void TEEpromDataViewForm::OnSessionListSelectionChanged() {
+    const QList<QTreeWidgetItem*> selected = diagram_.glist->selectedItems();
+    QTreeWidgetItem* now = selected.isEmpty() ? nullptr : selected.first();
+    if (now == selectedSession_) return;
+    // Selecting another entry first deselects the previous one.
+    if (selectedSession_ != nullptr) glistSelectItem(diagram_.glist, selectedSession_, false);
+    selectedSession_ = now;
+    if (now != nullptr) glistSelectItem(diagram_.glist, now, true);
+}
+
+void TEEpromDataViewForm::glistSelectItem(QObject*, QTreeWidgetItem* Item, bool Selected) {
+    Chart1()->UndoZoom();
+    chart::SelectSession(Chart1()->Model(), Selected ? SessionOfItem(Item) : nullptr);
+    Chart1()->Refresh();
+}
+
+void TEEpromDataViewForm::clDblClick() {
+    const QList<QTreeWidgetItem*> selected = debugPage_.cl->selectedItems();
+    if (selected.isEmpty()) return;
+    const Session* s = SessionOfItem(selected.first());
+    if (s == nullptr) return;
+    QString text;
+    for (const std::string& line : MinuteDataLines(*s)) {
+        text += Utf8(line);
+        text += QLatin1Char('\n');
+    }
+    controls::ShowMsgDlg(text, controls::mtCustom, controls::kMbOKOnly, 0);
+}
+
+void TEEpromDataViewForm::DoCloseExecute() { close(); }
+
+void TEEpromDataViewForm::DoPrintExecute() {
+    if (!RunPrinterSetupDialog(printer_, this)) return;
+    const chart::PrintIdentification id{diagram_.lSerial->text().toStdString(),
+                                        diagram_.lCumPressure->text().toStdString(),
+                                        diagram_.LCumTime->text().toStdString()};
+    if (!PrintSessionChart(*Chart1(), printer_, id)) {
+        controls::ShowMsgDlg(
+            QStringLiteral("The chart could not be printed on \"%1\".")
+                .arg(printer_.outputFileName().isEmpty() ? printer_.printerName()
+                                                         : printer_.outputFileName()),
+            controls::mtError, controls::kMbOKOnly, 0);
+    }
+}
+
+}  // namespace tw::viewer
