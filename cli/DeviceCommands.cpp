@@ -19,6 +19,7 @@
 #include "instrument/core/Service.h"
 #include "instrument/core/WriteInstrument.h"
 #include "link/MsgRecord.h"
+#include "platform/AppFolders.h"
 #include "platform/DateFormat.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
@@ -216,7 +217,8 @@ void PrintCommandHelp(const CommandInfo& cmd, std::ostream& out) {
     if (*cmd.optionHelp != '\0') out << "\nOptions:\n" << cmd.optionHelp;
     out << "\nGlobal options:\n"
            "  --simulator                use the built-in simulated box and instrument\n"
-           "  --settings FILE            settings file (default: tarnwick.ini beside the program)\n"
+           "  --settings FILE            settings file (default: tarnwick.ini beside the program,\n"
+           "                             or the user's or the system's when installed)\n"
            "  --password-file FILE       read the password from the first line of FILE instead\n"
            "                             of asking for it\n"
            "\nExit status: 0 success, 1 device or file failure, 2 wrong usage or access refused.\n";
@@ -394,12 +396,14 @@ bool LoadSettings(const Options& o, ProgramSettings& settings, std::ostream& err
     return true;
 }
 
-// Creates "Work" and "DataLog" beside the program, as the program's start does, and opens the
-// box. Returns the exit status of a failure, or nullopt.
+// Creates "Work" and "DataLog" where the desktop program keeps them (beside the program, or in
+// the user's data folder when the program is installed) and opens the box. Returns the exit
+// status of a failure, or nullopt.
 std::optional<int> StartSession(const Options& o, Session& s, std::ostream& err) {
     NormalizeShortDateFormat();
-    const std::string work = JoinPath(ProgramFolder(), "Work");
-    const std::string dataLog = JoinPath(ProgramFolder(), "DataLog");
+    const AppFolders folders = SystemAppFolders();
+    const std::string work = folders.WorkFolder();
+    const std::string dataLog = folders.DataLogFolder();
     EnsureFolder(work);
     EnsureFolder(dataLog);
     s.device = OpenDevice(o.simulator, s.settings, err);

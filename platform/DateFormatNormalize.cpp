@@ -33,6 +33,21 @@ bool Holds(const std::string& s, const Field& field, char letter, int width) {
                      std::string(static_cast<size_t>(width), letter)) == 0;
 }
 
+// Whether dates formatted with the (normalised) short date format of `fs` parse back to
+// themselves. Fields written without a separator between them ("yyyyMMdd", a customised
+// Windows format) or literals holding digits give texts that cannot be typed back.
+bool DatesRoundTrip(const FormatSettings& fs) {
+    // This year's dates, so that a two-digit year is placed back into the same year.
+    const int year = Now().year;
+    const LocalDateTime samples[] = {{year, 3, 5, 0, 0, 0, 0}, {year, 12, 28, 0, 0, 0, 0}};
+    for (const LocalDateTime& d : samples) {
+        LocalDateTime back;
+        if (!TryStrToDate(FormatDateTime(fs.shortDateFormat, d, fs), back, fs)) return false;
+        if (back.year != d.year || back.month != d.month || back.day != d.day) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string NormalizeDateFormat(std::string_view format, char separator) {
@@ -153,6 +168,12 @@ bool ApplyLocaleShortDatePattern(std::string_view localePattern, FormatSettings&
     }
     // The separator is one character; a multi-byte one (CJK year/month marks) cannot serve.
     if (!seenDay || !seenMonth || !seenYear || separator < 0x20 || separator > 0x7E) return false;
+    // A format in which typed dates cannot be read is of no use to the date fields.
+    FormatSettings trial = fs;
+    trial.shortDateFormat = format;
+    trial.dateSeparator = separator;
+    NormalizeShortDateFormat(trial);
+    if (!DatesRoundTrip(trial)) return false;
     fs.shortDateFormat = format;
     fs.dateSeparator = separator;
     return true;

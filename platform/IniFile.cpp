@@ -105,6 +105,10 @@ IniFile IniFile::Load(const std::string& path) {
     const std::filesystem::path p = PathFromUtf8(path);
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(p, ec)) return {};
+    // A settings file holds a few lines; one of gigabytes (a damaged or sparse file) is taken
+    // as unreadable rather than read into memory.
+    const auto size = std::filesystem::file_size(p, ec);
+    if (ec || size > kMaxIniFileSize) return {};
     std::ifstream in(p, std::ios::binary);
     if (!in) return {};
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -4,6 +4,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/AppFolders.h"
+
 #if defined(_WIN32)
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -87,7 +89,7 @@ std::string ProgramFolder() {
     return PathToUtf8(PathFromUtf8(path).parent_path());
 }
 
-std::string DefaultSettingsPath() { return JoinPath(ProgramFolder(), "tarnwick.ini"); }
+std::string DefaultSettingsPath() { return SystemAppFolders().settingsPath; }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;

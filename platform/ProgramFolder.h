@@ -10,7 +10,8 @@ namespace tw {
 std::string ProgramPath();
 // The folder of ProgramPath(); "" when unknown (paths joined to it then stay relative).
 std::string ProgramFolder();
-// ProgramFolder()/tarnwick.ini: the settings file that both programs read.
+// The settings file that both programs read: tarnwick.ini beside the program, or in the
+// installed layout the first that exists of the user's and the system's (platform/AppFolders.h).
 std::string DefaultSettingsPath();
 // folder + the platform's separator + name; just name when folder is empty, and no second
 // separator when folder already ends with one.

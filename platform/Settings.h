@@ -14,8 +14,12 @@ namespace tw {
 // exact line syntax.
 class IniFile {
   public:
-    // A missing or unreadable file (or a folder) gives an empty file: every read returns its
-    // default. No error is reported, as the settings are all optional.
+    // A file larger than this is taken as unreadable.
+    static constexpr std::uintmax_t kMaxIniFileSize = 1024 * 1024;
+
+    // A missing or unreadable file (or a folder, or a file beyond kMaxIniFileSize) gives an
+    // empty file: every read returns its default. No error is reported, as the settings are all
+    // optional.
     static IniFile Load(const std::string& path);
     // Parses INI text that is already in memory.
     static IniFile Parse(std::string_view text);

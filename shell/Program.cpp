@@ -4,9 +4,13 @@
 
 namespace tw::shell {
 
-std::string Program::WorkFolder() const { return JoinPath(programFolder, "Work"); }
+std::string Program::WorkFolder() const {
+    return JoinPath(dataFolder.empty() ? programFolder : dataFolder, "Work");
+}
 
-std::string Program::DataLogFolder() const { return JoinPath(programFolder, "DataLog"); }
+std::string Program::DataLogFolder() const {
+    return JoinPath(dataFolder.empty() ? programFolder : dataFolder, "DataLog");
+}
 
 void PumpingClock::SleepMs(int64_t ms) {
     const int64_t end = system_.NowMs() + ms;

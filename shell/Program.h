@@ -13,6 +13,9 @@ namespace tw::shell {
 
 struct Program {
     std::string programFolder;
+    // Holds "Work" and "DataLog": the program's folder in the portable layout, the user's data
+    // folder in the installed one (platform/AppFolders.h). Empty: the program's folder.
+    std::string dataFolder;
     std::string settingsPath;
     ProgramSettings settings;
     bool simulator = false;

@@ -1,5 +1,8 @@
 #include "shell/core/BoxStartup.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "link/backends/D2xxDriver.h"
 #include "sim/SimBox.h"
 #ifdef __linux__
@@ -21,6 +24,30 @@ std::vector<std::unique_ptr<BoxDriver>> MakeBoxDrivers(bool simulator, Clock& cl
     return drivers;
 }
 
+namespace {
+
+// The backends report a system error as "<device>: <the system's text for errno>".
+bool EndsWithSystemError(const std::string& reason, int error) {
+    const std::string tail = std::string(": ") + std::strerror(error);
+    return reason.size() >= tail.size() &&
+           reason.compare(reason.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+std::string OpenFailureHint(const std::string& reason) {
+    if (EndsWithSystemError(reason, EACCES) || EndsWithSystemError(reason, EPERM)) {
+        return "Your user may not open this device: install the udev rule "
+               "70-tarnwick-interface-box.rules and plug the box in again, or add your user to "
+               "the group \"dialout\" and log in again.";
+    }
+    if (EndsWithSystemError(reason, EBUSY)) {
+        return "Another program is using the device: close it (a second Tarnwick Interface, a "
+               "terminal program, ModemManager) and start again.";
+    }
+    return {};
+}
+
 BoxStartupResult StartBox(BoxLink& link) {
     BoxStartupResult result;
     if (!link.LoadBoxDriver()) {
@@ -30,6 +57,8 @@ BoxStartupResult StartBox(BoxLink& link) {
     if (!link.OpenInterfaceBox(2048, 2048, 9600, kBoxDescription)) {
         result.message = kBoxNotFound;
         result.detail = link.OpenFailureDetail();
+        const std::string hint = OpenFailureHint(result.detail);
+        if (!hint.empty()) result.detail += "\n" + hint;
         return result;
     }
     result.boxReady = true;

@@ -18,12 +18,18 @@ struct BoxStartupResult {
     bool boxReady = false;
     // "Error loading FTD2XX.DLL!", "Interface Box not found!", or empty when the box is ready.
     std::string message;
-    // Why the box could not be opened (device and the system's reason), when known.
+    // Why the box could not be opened (device and the system's reason), when known, and on a
+    // further line what the technician can do about it (OpenFailureHint), when there is a remedy.
     std::string detail;
 };
 
 inline constexpr const char* kErrorLoadingDriver = "Error loading FTD2XX.DLL!";
 inline constexpr const char* kBoxNotFound = "Interface Box not found!";
+
+// What to do when a backend's open failure reason ("/dev/ttyUSB0: Permission denied") names a
+// fault the technician can mend: no permission (the udev rule or the "dialout" group) or a
+// device held by another program. Empty for other reasons.
+std::string OpenFailureHint(const std::string& reason);
 
 // LoadBoxDriver, then OpenInterfaceBox(2048, 2048, 9600, the box's description).
 BoxStartupResult StartBox(BoxLink& link);

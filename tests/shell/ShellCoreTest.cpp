@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "shell/core/BoxStartup.h"
 #include "shell/core/Layout.h"
 #include "shell/core/VersionText.h"
+#include "tests/link/ScriptedDriver.h"
 
 namespace tw::shell {
 namespace {
@@ -86,6 +93,59 @@ TEST(VersionText, FirmwareVersion) {
     EXPECT_EQ(FirmwareVersionText(1, 0, 5), "Version: 1.05");
     EXPECT_EQ(FirmwareVersionText(2, 1, 0), "Version: 2.10");
     EXPECT_EQ(FirmwareVersionText(1, 12, 3), "Version: 1.123");
+}
+
+// The open failure reason of a serial device as the backend words it.
+std::string Reason(int error) { return std::string("/dev/ttyUSB0: ") + std::strerror(error); }
+
+TEST(OpenFailureHint, NamesTheRemedyForPermissionAndBusy) {
+    struct Case {
+        std::string reason;
+        const char* mustName;  // nullptr: no hint
+    };
+    const Case cases[] = {
+        {Reason(EACCES), "dialout"},
+        {Reason(EACCES), "70-tarnwick-interface-box.rules"},
+        {Reason(EPERM), "dialout"},
+        {Reason(EBUSY), "Another program"},
+        {Reason(ENOENT), nullptr},
+        {Reason(EIO), nullptr},
+        {"no ttyUSB device has the product \"QEL(R) Tx Reader / ID Tag Writer\"", nullptr},
+        {"", nullptr},
+        // The reason must end with the system's text, not merely contain it.
+        {Reason(EACCES) + " (retried)", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string hint = OpenFailureHint(c.reason);
+        if (c.mustName == nullptr) {
+            EXPECT_EQ(hint, "") << c.reason;
+        } else {
+            EXPECT_NE(hint.find(c.mustName), std::string::npos) << c.reason << " -> " << hint;
+        }
+    }
+}
+
+// A box that is listed but cannot be opened, for the reason given.
+class RefusingDriver : public test::ScriptedDriver {
+  public:
+    RefusingDriver(FakeClock& clock, std::string reason)
+        : ScriptedDriver(clock), reason_(std::move(reason)) {}
+    bool CreateByDescription(const std::string&) override { return false; }
+    std::string LastOpenError() const override { return reason_; }
+
+  private:
+    std::string reason_;
+};
+
+TEST(StartBox, BoxNotFoundThenDeviceReasonThenRemedy) {
+    FakeClock clock;
+    std::vector<std::unique_ptr<BoxDriver>> drivers;
+    drivers.push_back(std::make_unique<RefusingDriver>(clock, Reason(EACCES)));
+    BoxLink link(std::move(drivers), clock);
+    const BoxStartupResult started = StartBox(link);
+    EXPECT_FALSE(started.boxReady);
+    EXPECT_EQ(started.message, "Interface Box not found!");
+    EXPECT_EQ(started.detail, Reason(EACCES) + "\n" + OpenFailureHint(Reason(EACCES)));
 }
 
 }  // namespace
