@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release (build-bench) and prints one table. Every row is a ratio of two
+# figures measured side by side in the same run: the runs of the two sides alternate and each
+# side's figure is the median of its runs, so a busy machine slows both sides alike. No absolute
+# time is a pass or a fail. docs/PERFORMANCE.md explains the rows.
+#   scripts/bench.sh [RUNS]     RUNS: runs of each side of a whole-process row (default 9)
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${TW_BENCH_BUILD_DIR:-$ROOT/build-bench}
+JOBS=${TW_JOBS:-$(nproc)}
+RUNS=${1:-9}
+case $RUNS in '' | *[!0-9]* | 0) echo "bench.sh: RUNS must be a positive number" >&2; exit 2 ;; esac
+
+for tool in xxd jq /usr/bin/time awk; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "bench.sh: '$tool' is missing (Debian packages: xxd, jq, time)" >&2
+        exit 1
+    fi
+done
+
+# Release at -O3; warnings stay on but are not errors here: GCC 12 reports a -Wrestrict false
+# positive inside std::string at -O3 that the RelWithDebInfo builds (-Werror) do not see.
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_WITH_BENCH=ON \
+    -DTW_WITH_TESTS=OFF -DTW_WERROR=OFF >/dev/null
+TARGETS=(tarnwick-cli download_bench viewer_bench make_datalog bare_window startup_bench)
+# Targets that exist only when their windows are part of the tree.
+known=$(cmake --build "$BUILD" --target help)
+for optional in chart_bench viewer_open; do
+    if grep -q "^$optional:" <<<"$known"; then TARGETS+=("$optional"); fi
+done
+cmake --build "$BUILD" -j "$JOBS" --target "${TARGETS[@]}" >"$BUILD/bench-build.log" 2>&1 || {
+    tail -40 "$BUILD/bench-build.log" >&2
+    exit 1
+}
+BIN=$BUILD/bin
+has() { [ -x "$BIN/$1" ]; }
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/tw-bench.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+export QT_QPA_PLATFORM=offscreen
+
+"$BIN/make_datalog" "$WORK/16M.DataLog" 16M
+"$BIN/make_datalog" "$WORK/1M.DataLog" 1M
+
+median() { sort -g | awk '{a[NR] = $1} END {if (NR % 2) print a[(NR + 1) / 2]; else print (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+# A run that fails is still timed, and noted under the table (its row is then not trusted).
+note_failure() { echo "$1 (exit status $2)" >>"$WORK/failures"; }
+# Wall time of one run of a command in seconds, its output discarded.
+wall() {
+    local t0=$EPOCHREALTIME rc=0
+    "$@" >/dev/null 2>>"$WORK/stderr.log" || rc=$?
+    local t1=$EPOCHREALTIME
+    [ "$rc" = 0 ] || note_failure "${*##*/}" "$rc"
+    awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.6f\n", b - a}'
+}
+# Peak resident memory of one run in KiB.
+peak_kib() {
+    local rc=0
+    /usr/bin/time -v -o "$WORK/time.txt" "$@" >/dev/null 2>>"$WORK/stderr.log" || rc=$?
+    [ "$rc" = 0 ] || note_failure "${*##*/}" "$rc"
+    sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$WORK/time.txt"
+}
+# Alternates the commands named by the arrays A and B RUNS times with the measure function $1;
+# prints the median of A and the median of B.
+side_by_side() {
+    local measure=$1 i
+    : >"$WORK/a" && : >"$WORK/b"
+    "$measure" "${A[@]}" >/dev/null  # warm the page cache and the loader
+    "$measure" "${B[@]}" >/dev/null
+    for ((i = 0; i < RUNS; i++)); do
+        "$measure" "${A[@]}" >>"$WORK/a"
+        "$measure" "${B[@]}" >>"$WORK/b"
+    done
+    echo "$(median <"$WORK/a") $(median <"$WORK/b")"
+}
+
+ROWS=()
+DOWNLOAD_NOTES=""
+NOTES=""
+# row NAME MEASURED REFERENCE RATIO GOAL (<=x or >=x)
+row() {
+    local verdict
+    verdict=$(awk -v r="$4" -v g="$5" 'BEGIN {
+        op = substr(g, 1, 2); v = substr(g, 3) + 0
+        print ((op == "<=" && r <= v) || (op == ">=" && r >= v)) ? "met" : "MISSED" }')
+    ROWS+=("$(printf '%-34s|%22s|%22s|%7.3f|%7s|%s' "$1" "$2" "$3" "$4" "$5" "$verdict")")
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.4f\n", a / b}'; }
+ms() { awk -v s="$1" 'BEGIN {printf "%.0f ms", s * 1000}'; }
+
+# 1. Download vs the line (simulated time on a FakeClock: exact, the same in every run).
+"$BIN/download_bench" --benchmark_format=json >"$WORK/download.json" 2>/dev/null
+for n in 0 7; do
+    sel=".benchmarks[] | select(.name | startswith(\"BM_Download/ReadPageCount:$n/\"))"
+    read -r sim model line drain req <<<"$(jq -r "$sel | \"\(.simulated_s) \(.model_s) \(.line_s) \(.drain_s) \(.requests)\"" "$WORK/download.json")"
+    row "Download, ReadPageCount $n" "$(printf '%.2f s simulated' "$sim")" \
+        "$(printf '%.2f s link model' "$model")" "$(ratio "$sim" "$model")" "<=1.02"
+    DOWNLOAD_NOTES+="  ReadPageCount $n: requests $req; line $(printf '%.2f' "$line") s, drains"
+    DOWNLOAD_NOTES+=" $(printf '%.2f' "$drain") s; measured ÷ (line + drains, reads not rounded to"
+    DOWNLOAD_NOTES+=" windows) $(ratio "$sim" "$(awk -v a="$line" -v b="$drain" 'BEGIN {print a + b}')");"
+    DOWNLOAD_NOTES+=" measured ÷ line alone $(ratio "$sim" "$line")"$'\n'
+done
+
+# 2. Hex dump and decoding vs xxd, 16 MiB.
+A=("$BIN/tarnwick-cli" hexdump "$WORK/16M.DataLog")
+B=(xxd "$WORK/16M.DataLog")
+read -r hex xxd_s <<<"$(side_by_side wall)"
+row "Hex dump 16 MiB vs xxd" "$(ms "$hex")" "$(ms "$xxd_s")" "$(ratio "$hex" "$xxd_s")" "<=1.0"
+A=("$BIN/tarnwick-cli" events "$WORK/16M.DataLog")
+read -r ev xxd2 <<<"$(side_by_side wall)"
+ev_bytes=$("$BIN/tarnwick-cli" events "$WORK/16M.DataLog" | wc -c)
+xxd_bytes=$(xxd "$WORK/16M.DataLog" | wc -c)
+ev_rate=$(awk -v b="$ev_bytes" -v s="$ev" 'BEGIN {print b / s}')
+xxd_rate=$(awk -v b="$xxd_bytes" -v s="$xxd2" 'BEGIN {print b / s}')
+row "Decoding (events) vs xxd, bytes/s" "$(awk -v r="$ev_rate" 'BEGIN {printf "%.0f MB/s", r / 1e6}')" \
+    "$(awk -v r="$xxd_rate" 'BEGIN {printf "%.0f MB/s", r / 1e6}')" "$(ratio "$ev_rate" "$xxd_rate")" ">=1.0"
+
+# 3. Start-up to the first painted main window vs a bare Qt window.
+A=("$BIN/startup_bench")
+B=("$BIN/bare_window")
+read -r st bare <<<"$(side_by_side wall)"
+row "Start-up, wall time" "$(ms "$st")" "$(ms "$bare")" "$(ratio "$st" "$bare")" "<=1.3"
+read -r st_kib bare_kib <<<"$(side_by_side peak_kib)"
+row "Start-up, peak memory" "$((st_kib / 1024)) MiB" "$((bare_kib / 1024)) MiB" \
+    "$(ratio "$st_kib" "$bare_kib")" "<=1.3"
+# Where the difference goes: the same bare window with one line of text loads Qt's fonts.
+A=("$BIN/bare_window" --text)
+B=("$BIN/bare_window")
+read -r text_s bare3 <<<"$(side_by_side wall)"
+read -r text_kib bare3_kib <<<"$(side_by_side peak_kib)"
+NOTES+="  Bare window with one line of text (Qt's font database loaded) ÷ bare window: wall"
+NOTES+=" $(ratio "$text_s" "$bare3") ($(ms "$text_s") vs $(ms "$bare3")), peak memory"
+NOTES+=" $(ratio "$text_kib" "$bare3_kib") ($((text_kib / 1024)) vs $((bare3_kib / 1024)) MiB)."$'\n'
+NOTES+="  Start-up ÷ that window: wall $(ratio "$st" "$text_s"), peak memory $(ratio "$st_kib" "$text_kib")."$'\n'
+
+# 4. Viewer: a 1 MiB DataLog to the shown window vs the bare window.
+if has viewer_open; then
+    A=("$BIN/viewer_open" "$WORK/1M.DataLog")
+    B=("$BIN/bare_window")
+    read -r vw bare2 <<<"$(side_by_side wall)"
+    row "Viewer, 1 MiB DataLog opened" "$(ms "$vw")" "$(ms "$bare2")" "$(ratio "$vw" "$bare2")" "<=2.0"
+    # Without the "Debug" setting the hex dump and the event log texts are not built.
+    A=("$BIN/viewer_open" "$WORK/1M.DataLog" --no-debug)
+    read -r vw_nd bare4 <<<"$(side_by_side wall)"
+    NOTES+="  Viewer without the Debug setting (no hex dump or event log text) ÷ bare window:"
+    NOTES+=" $(ratio "$vw_nd" "$bare4") ($(ms "$vw_nd") vs $(ms "$bare4"))."$'\n'
+else
+    ROWS+=("$(printf '%-34s|%s' "Viewer, 1 MiB DataLog opened" " not built (no viewer window target)")")
+fi
+
+# 5. Chart: a 10,000-minute session into 1920 x 1080, per frame, vs one plain polyline.
+if has chart_bench; then
+    "$BIN/chart_bench" --benchmark_filter='BM_PaintSessionChart/0$|BM_PlainPolyline$' \
+        --benchmark_repetitions="$RUNS" --benchmark_format=json >"$WORK/chart.json" 2>/dev/null
+    med() { jq -r ".benchmarks[] | select(.run_name == \"$1\" and .aggregate_name == \"median\") | .real_time" "$WORK/chart.json"; }
+    medcpu() { jq -r ".benchmarks[] | select(.run_name == \"$1\" and .aggregate_name == \"median\") | .cpu_time" "$WORK/chart.json"; }
+    chart=$(med BM_PaintSessionChart/0)
+    poly=$(med BM_PlainPolyline)
+    row "Chart 10,000 min, per frame" "$(printf '%.1f ms' "$chart")" "$(printf '%.1f ms' "$poly")" \
+        "$(ratio "$chart" "$poly")" "<=2.0"
+    NOTES+="  Chart per frame, CPU time of the painting thread: $(printf '%.1f' "$(medcpu BM_PaintSessionChart/0)") ms"
+    NOTES+=" vs $(printf '%.1f' "$(medcpu BM_PlainPolyline)") ms for the polyline (wall time in the table)."$'\n'
+
+else
+    ROWS+=("$(printf '%-34s|%s' "Chart 10,000 min, per frame" " not built (no chart_bench target)")")
+fi
+
+echo
+echo "Benchmarks, $(date '+%Y-%m-%d %H:%M'), $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg); medians of $RUNS runs"
+printf '%-34s|%22s|%22s|%7s|%7s|%s\n' "Row" "Measured" "Reference" "Ratio" "Goal" "Result"
+printf '%s\n' "----------------------------------+----------------------+----------------------+-------+-------+-------"
+printf '%s\n' "${ROWS[@]}"
+echo
+echo "Download model (per request: DrainInput(500) on a quiet line + request and reply at the"
+echo "line rate rounded up to whole 200 ms read windows):"
+printf '%s' "$DOWNLOAD_NOTES"
+echo "Notes:"
+printf '%s' "$NOTES"
+if [ -s "$WORK/failures" ]; then
+    echo "Runs that failed (their rows are not trusted):"
+    sort "$WORK/failures" | uniq -c | sed 's/^/  /'
+fi
