@@ -4,6 +4,8 @@
 #   ./dev.sh test           set up, build, run every test (+ portability builds)
 #   ./dev.sh build          set up and build only
 #   ./dev.sh deps           install the Debian packages only
+#   ./dev.sh package        build the .deb package and check it
+#   ./dev.sh bench          build in Release and print the benchmark table
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -16,8 +18,9 @@ PACKAGES=(
     qt6-base-dev qt6-svg-dev libgl-dev
     libsodium-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    xxd poppler-utils fonts-dejavu-core
+    xxd poppler-utils fonts-dejavu-core jq time
     clang-14 g++-mingw-w64-x86-64-posix
+    desktop-file-utils dpkg-dev man-db groff-base binutils
 )
 
 as_root() {
@@ -79,8 +82,16 @@ case "$cmd" in
         (cd "$BUILD" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" "$@")
         portability
         ;;
+    package)
+        deps
+        exec "$ROOT/scripts/package.sh" "$@"
+        ;;
+    bench)
+        deps
+        exec "$ROOT/scripts/bench.sh" "$@"
+        ;;
     *)
-        sed -n '2,7p' "$0"
+        sed -n '2,9p' "$0"
         exit 2
         ;;
 esac
