@@ -1,5 +1,7 @@
 #include "shell/Glyphs.h"
 
+#include <QGuiApplication>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,9 +16,41 @@ QImage Canvas(int size) {
     return image;
 }
 
+// Bold text in the application's font family: the font the windows' texts load anyway, so the
+// pictures need no font of their own.
+QFont LetteringFont(int pointSize) {
+    QFont font = QGuiApplication::font();
+    font.setPointSize(pointSize);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+QImage PaintInstrumentPicture(int size);
+QImage PaintIdTagPicture(int size);
+
+// Each picture is painted once per size and then handed out from the cache (the images share
+// their pixels). Pictures are asked for by the windows only, on the GUI thread.
+QImage Cached(QHash<int, QImage>& cache, int size, QImage (*paint)(int)) {
+    auto it = cache.constFind(size);
+    if (it == cache.constEnd()) it = cache.insert(size, paint(size));
+    return *it;
+}
+
 }  // namespace
 
 QImage InstrumentPicture(int size) {
+    static QHash<int, QImage> cache;
+    return Cached(cache, size, PaintInstrumentPicture);
+}
+
+QImage IdTagPicture(int size) {
+    static QHash<int, QImage> cache;
+    return Cached(cache, size, PaintIdTagPicture);
+}
+
+namespace {
+
+QImage PaintInstrumentPicture(int size) {
     QImage image = Canvas(size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -39,12 +73,10 @@ QImage InstrumentPicture(int size) {
     p.setPen(QPen(QColor(30, 30, 30), 3));
     p.setBrush(QColor(196, 222, 196));
     p.drawRoundedRect(QRectF(70, 62, 116, 58), 8, 8);
-    QFont font("DejaVu Sans", 26, QFont::Bold);
-    p.setFont(font);
+    p.setFont(LetteringFont(26));
     p.setPen(QColor(20, 50, 20));
     p.drawText(QRectF(70, 62, 110, 44), Qt::AlignRight | Qt::AlignVCenter, "4500");
-    QFont small("DejaVu Sans", 10, QFont::Bold);
-    p.setFont(small);
+    p.setFont(LetteringFont(10));
     p.drawText(QRectF(70, 98, 110, 20), Qt::AlignRight | Qt::AlignVCenter, "PSI");
 
     // Gauge.
@@ -68,7 +100,7 @@ QImage InstrumentPicture(int size) {
     return image;
 }
 
-QImage IdTagPicture(int size) {
+QImage PaintIdTagPicture(int size) {
     QImage image = Canvas(size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -102,12 +134,13 @@ QImage IdTagPicture(int size) {
     p.setBrush(Qt::white);
     p.drawEllipse(QRectF(12, -40, 12, 12));
     // "ID" lettering.
-    QFont font("DejaVu Sans", 34, QFont::Bold);
-    p.setFont(font);
+    p.setFont(LetteringFont(34));
     p.setPen(Qt::white);
     p.drawText(QRectF(-70, 0, 140, 64), Qt::AlignCenter, "ID");
     return image;
 }
+
+}  // namespace
 
 QImage ProgramIcon(int size) { return InstrumentPicture(size); }
 

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <functional>
 
 #include "controls/CButton.h"
 #include "controls/CLabel.h"
@@ -26,6 +27,29 @@ constexpr int kBtnPanelWidth = 643;
 constexpr int kBtnPanelHeight = 319;
 constexpr int kBigButtonSize = 255;
 
+// Gives a button its picture just before the button is first painted, so building the window
+// paints no pictures and the first frame of the window shows them.
+class GlyphOnFirstPaint : public QObject {
+  public:
+    GlyphOnFirstPaint(controls::TCButton* button, std::function<QImage()> picture)
+        : QObject(button), button_(button), picture_(std::move(picture)) {
+        button->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == button_ && event->type() == QEvent::Paint && picture_) {
+            button_->removeEventFilter(this);
+            button_->SetGlyph(picture_());
+            picture_ = nullptr;
+        }
+        return false;
+    }
+
+  private:
+    controls::TCButton* button_;
+    std::function<QImage()> picture_;
+};
+
 }  // namespace
 
 TMainForm::TMainForm(Program& program, ToolFactory makeInstrumentWindow, ToolFactory makeTagWriter,
@@ -35,7 +59,9 @@ TMainForm::TMainForm(Program& program, ToolFactory makeInstrumentWindow, ToolFac
       makeInstrumentWindow_(std::move(makeInstrumentWindow)),
       makeTagWriter_(std::move(makeTagWriter)) {
     setWindowTitle("Vek Orvane.solutions Tarnwick Interface");
-    setWindowIcon(QIcon(QPixmap::fromImage(ProgramIcon())));
+    // The icon is painted once the event loop runs, not while the window is built.
+    QTimer::singleShot(0, this,
+                       [this] { setWindowIcon(QIcon(QPixmap::fromImage(ProgramIcon()))); });
     BuildControls();
     BuildMenu();
     FormCreate();
@@ -145,8 +171,8 @@ void TMainForm::FormCreate() {
     EnsureFolder(program_.WorkFolder());
     EnsureFolder(program_.DataLogFolder());
 
-    CButton1_->SetGlyph(InstrumentPicture(kBigButtonSize));
-    CButton2_->SetGlyph(IdTagPicture(250));
+    new GlyphOnFirstPaint(CButton1_, [] { return InstrumentPicture(kBigButtonSize); });
+    new GlyphOnFirstPaint(CButton2_, [] { return IdTagPicture(250); });
 }
 
 void TMainForm::AddLogLine(const QString& text) {

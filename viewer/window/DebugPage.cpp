@@ -1,12 +1,12 @@
 #include "viewer/window/DebugPage.h"
 
+#include <QApplication>
 #include <QHeaderView>
-#include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <algorithm>
 
 #include "controls/CListview.h"
-#include "controls/CMemo.h"
+#include "controls/LineView.h"
 
 namespace tw::viewer {
 
@@ -84,23 +84,23 @@ void DebugSheet::resizeEvent(QResizeEvent* event) {
 DebugPageControls BuildDebugPage(DebugSheet* page) {
     DebugPageControls c;
 
-    c.da = new controls::TCMemo(page);
+    // The hex dump in the library memo's look; its design-time placeholder shows the shape of a
+    // line until the dump replaces it.
+    c.da = new controls::LineView(page);
     c.da->setObjectName(QStringLiteral("da"));
+    c.da->SetMemoLook(true);
     c.da->setFont(HexDumpFont());
-    c.da->setReadOnly(true);
-    c.da->setLineWrapMode(QPlainTextEdit::NoWrap);
     c.da->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    c.da->setUndoRedoEnabled(false);
-    // The design-time placeholder shows the shape of a line until the dump replaces it.
-    c.da->setPlainText(QStringLiteral(
-        "00000000: 00 00 00 00 00 00 00 00 | 00 00 00 00 00 00 00 00 | 0123456789ABCDEF"));
+    c.da->SetLines(1, [](int) {
+        return QStringLiteral(
+            "00000000: 00 00 00 00 00 00 00 00 | 00 00 00 00 00 00 00 00 | 0123456789ABCDEF");
+    });
 
-    c.Memo1 = new QPlainTextEdit(page);
+    // The event log in the application's font on the plain text background.
+    c.Memo1 = new controls::LineView(page);
     c.Memo1->setObjectName(QStringLiteral("Memo1"));
-    c.Memo1->setReadOnly(true);
-    c.Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    c.Memo1->setFont(QApplication::font());
     c.Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    c.Memo1->setUndoRedoEnabled(false);
 
     c.cl = new controls::TCListView(page);
     c.cl->setObjectName(QStringLiteral("cl"));

@@ -1,5 +1,6 @@
-// The "Debug" page of the data memory viewer: the hex dump `da`, the event log `Memo1`, the
-// session table `cl` and the two hidden lists `dList` and `eList`. Building and placing only;
+// The "Debug" page of the data memory viewer: the hex dump `da`, the event log `Memo1` (line
+// views that ask for the lines they show), the session table `cl` and the two hidden lists
+// `dList` and `eList`. Building and placing only;
 // the viewer window fills them.
 #pragma once
 
@@ -9,11 +10,9 @@
 #include <QWidget>
 #include <functional>
 
-class QPlainTextEdit;
-
 namespace tw::controls {
+class LineView;
 class TCListView;
-class TCMemo;
 }  // namespace tw::controls
 
 namespace tw::viewer {
@@ -49,8 +48,8 @@ class DebugSheet : public QWidget {
 };
 
 struct DebugPageControls {
-    controls::TCMemo* da = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    controls::LineView* da = nullptr;
+    controls::LineView* Memo1 = nullptr;
     controls::TCListView* cl = nullptr;
     controls::TCListView* dList = nullptr;
     controls::TCListView* eList = nullptr;

@@ -1,21 +1,22 @@
 #include "viewer/window/EEpromDataView.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
-#include <sstream>
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
 
 #include "controls/CImageList.h"
 #include "controls/CListview.h"
-#include "controls/CMemo.h"
 #include "controls/CMsgDlg.h"
 #include "controls/CPageControl.h"
 #include "controls/CToolBar.h"
+#include "controls/LineView.h"
 #include "platform/Settings.h"
 #include "shell/FitFormToScreen.h"
 #include "viewer/chart/SessionChart.h"
@@ -35,14 +36,6 @@ constexpr int kSessionIndexRole = Qt::UserRole;
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
-// Text written line by line with "\n" after each line, as one block for a memo (without the
-// empty line the last break would add).
-QString MemoText(const std::string& text) {
-    std::size_t length = text.size();
-    if (length > 0 && text[length - 1] == '\n') --length;
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(length));
-}
-
 }  // namespace
 
 TEEpromDataViewForm::TEEpromDataViewForm(int versionSetting, std::string settingsPath,
@@ -50,7 +43,7 @@ TEEpromDataViewForm::TEEpromDataViewForm(int versionSetting, std::string setting
     : QDialog(parent),
       versionSetting_(versionSetting),
       settingsPath_(std::move(settingsPath)),
-      model_(std::make_unique<SessionModel>()),
+      model_(std::make_shared<SessionModel>()),
       printer_(QPrinter::HighResolution) {
     setObjectName(QStringLiteral("EEpromDataViewForm"));
     // The chart is wider than high: across the sheet it prints larger.
@@ -134,7 +127,7 @@ void TEEpromDataViewForm::showEvent(QShowEvent* event) {
 void TEEpromDataViewForm::FormShow() {
     chart::PrepareSessionChart(Chart1()->Model(), versionSetting_);
     Chart1()->Refresh();
-    debugPage_.da->clear();
+    debugPage_.da->Clear();
     if (!LoadFile()) return;
     FillHeaderLabels();
     debugTextsFilled_ = false;
@@ -152,7 +145,7 @@ void TEEpromDataViewForm::FormShow() {
 
 bool TEEpromDataViewForm::LoadFile() {
     std::string error;
-    auto model = std::make_unique<SessionModel>();
+    auto model = std::make_shared<SessionModel>();
     if (!model->Load(fileName_.toStdString(), error)) {
         controls::ShowMsgDlg(Utf8(error), controls::mtError, controls::kMbOKOnly, 0);
         return false;
@@ -174,16 +167,26 @@ void TEEpromDataViewForm::FillHeaderLabels() {
 void TEEpromDataViewForm::FillDebugTexts() {
     if (debugTextsFilled_ || !loaded_) return;
     debugTextsFilled_ = true;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    // Each memo gets its text in one block: filled line by line, a large data memory would take
-    // minutes.
-    std::ostringstream dump;
-    WriteHexDump(dump, model_->Log());
-    debugPage_.da->setPlainText(MemoText(dump.str()));
-    std::ostringstream events;
-    WriteEventLog(events, model_->Decoded(), model_->Log());
-    debugPage_.Memo1->setPlainText(MemoText(events.str()));
-    QGuiApplication::restoreOverrideCursor();
+    // The views ask for the lines they show, made from the file and its decoded events each time.
+    const std::shared_ptr<const SessionModel> model = model_;
+    const std::size_t dumpLines = HexDumpLineCount(model->Log().ImageSize());
+    debugPage_.da->SetLines(
+        static_cast<int>(std::min<std::size_t>(dumpLines, INT_MAX)),
+        [model](int i) { return Utf8(HexDumpLine(model->Log(), static_cast<std::size_t>(i))); });
+    // The event log has a separator line before each session start and one line per event:
+    // an index from line to event (-1 for a separator) is all that is kept.
+    auto eventOfLine = std::make_shared<std::vector<int32_t>>();
+    const std::vector<DecodedEvent>& events = model->Decoded().events;
+    eventOfLine->reserve(events.size() + model->SessionCount());
+    for (std::size_t e = 0; e < events.size() && eventOfLine->size() < INT_MAX - 1; ++e) {
+        if (events[e].kind == RecordKind::SessionStart) eventOfLine->push_back(-1);
+        eventOfLine->push_back(static_cast<int32_t>(e));
+    }
+    debugPage_.Memo1->SetLines(static_cast<int>(eventOfLine->size()), [model, eventOfLine](int i) {
+        const int32_t e = (*eventOfLine)[static_cast<std::size_t>(i)];
+        if (e < 0) return QString::fromLatin1(kEventSeparator);
+        return Utf8(EventLine(model->Decoded().events[static_cast<std::size_t>(e)], model->Log()));
+    });
 }
 
 void TEEpromDataViewForm::DecodeDataMemory() {
@@ -194,6 +197,11 @@ void TEEpromDataViewForm::DecodeDataMemory() {
 void TEEpromDataViewForm::FillSessionTable() {
     controls::TCListView* cl = debugPage_.cl;
     cl->clear();
+    // The table is sorted by its start keys "yyyymmddhhmm", ascending: the header's next click on
+    // that column sorts descending. The model's sessions are already in that order (the start
+    // minute count orders like the key, ties in model order as a stable sort leaves them), so the
+    // sort is set while the table is empty and the rows go in as they come.
+    cl->SortByColumn(0, true);
     const DataLog& log = model_->Log();
     for (std::size_t i = 0; i < model_->SessionCount(); ++i) {
         const Session& s = model_->SessionAt(i);
@@ -203,8 +211,6 @@ void TEEpromDataViewForm::FillSessionTable() {
              QString::number(s.startMinutes), Utf8(s.hasName ? DisplayName(s.name) : "")});
         item->setData(0, kSessionIndexRole, QVariant::fromValue<qulonglong>(i));
     }
-    // The start keys "yyyymmddhhmm" sort as numbers, so the order is chronological.
-    cl->SortByColumn(0, true);
 }
 
 void TEEpromDataViewForm::FillSessionList() {

@@ -7,21 +7,22 @@
 #include <QDialog>
 #include <QPrinter>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "viewer/window/DebugPage.h"
 #include "viewer/window/DiagramPage.h"
 
 class QAction;
 class QLabel;
-class QPlainTextEdit;
 class QTreeWidgetItem;
 
 namespace tw::controls {
+class LineView;
 class TCImageList;
 class TCListView;
-class TCMemo;
 class TCPageControl;
 class TCToolBar;
 }  // namespace tw::controls
@@ -69,8 +70,9 @@ class TEEpromDataViewForm : public QDialog {
     void SetupAxes();
     // Fills the session table and the session list from the decoded file.
     void DecodeDataMemory();
-    // Writes the hex dump into `da` and the event log into `Memo1` (once; when the Debug page is
-    // offered this happens in the show sequence, otherwise when the page is first shown).
+    // Hands the hex dump to `da` and the event log to `Memo1`, each line made from the file when
+    // it is shown (once; when the Debug page is offered this happens in the show sequence,
+    // otherwise when the page is first shown).
     void FillDebugTexts();
     bool DebugTextsFilled() const { return debugTextsFilled_; }
     QString FindFirstNameTag() const;
@@ -102,8 +104,8 @@ class TEEpromDataViewForm : public QDialog {
     QLabel* lIdentifier() const { return diagram_.lIdentifier; }
     controls::TCListView* glist() const { return diagram_.glist; }
     chart::SessionChartView* Chart1() const { return diagram_.Chart1; }
-    controls::TCMemo* da() const { return debugPage_.da; }
-    QPlainTextEdit* Memo1() const { return debugPage_.Memo1; }
+    controls::LineView* da() const { return debugPage_.da; }
+    controls::LineView* Memo1() const { return debugPage_.Memo1; }
     controls::TCListView* cl() const { return debugPage_.cl; }
     controls::TCListView* dList() const { return debugPage_.dList; }
     controls::TCListView* eList() const { return debugPage_.eList; }
@@ -129,7 +131,8 @@ class TEEpromDataViewForm : public QDialog {
     bool shown_ = false;
     bool loaded_ = false;
     bool debugTextsFilled_ = false;
-    std::unique_ptr<SessionModel> model_;
+    // Shared with the views' line sources, which outlive a reload.
+    std::shared_ptr<SessionModel> model_;
     QTreeWidgetItem* selectedSession_ = nullptr;
     QPrinter printer_;
 

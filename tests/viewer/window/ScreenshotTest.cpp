@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "controls/CMemo.h"
+#include "controls/LineView.h"
 #include "controls/CPageControl.h"
 #include "tests/viewer/window/ViewerFixtures.h"
 #include "viewer/core/SessionModel.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "controls/CListview.h"
+#include "controls/LineView.h"
 #include "instrument/core/DataLogWriter.h"
 #include "sim/DataMemoryGenerator.h"
 #include "tests/viewer/Fixtures.h"

@@ -4,19 +4,19 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <sstream>
 
-#include "controls/CMemo.h"
 #include "controls/CMsgDlg.h"
 #include "controls/CPageControl.h"
 #include "controls/CToolBar.h"
 #include "tests/viewer/window/ViewerFixtures.h"
+#include "viewer/core/EventLog.h"
 #include "viewer/core/HexDump.h"
+#include "viewer/core/SessionModel.h"
 #include "viewer/window/DataMemoryViewer.h"
 
 namespace tw::viewer::test {
@@ -162,9 +162,9 @@ TEST_F(ViewerTest, DebugTextsAreWrittenWhenTheDebugPageCanBeShown) {
     EXPECT_FALSE(without->DebugTextsFilled());
     without->CPageControl1()->setCurrentWidget(without->TabSheet2());
     EXPECT_TRUE(without->DebugTextsFilled());
-    EXPECT_EQ(without->da()->toPlainText(), withDebug->da()->toPlainText());
-    EXPECT_EQ(without->Memo1()->toPlainText(), withDebug->Memo1()->toPlainText());
-    EXPECT_FALSE(without->da()->toPlainText().isEmpty());
+    EXPECT_EQ(without->da()->ToPlainText(), withDebug->da()->ToPlainText());
+    EXPECT_EQ(without->Memo1()->ToPlainText(), withDebug->Memo1()->ToPlainText());
+    EXPECT_FALSE(without->da()->ToPlainText().isEmpty());
 }
 
 TEST_F(ViewerTest, DebugPageShowsDumpEventLogAndSessionTable) {
@@ -173,18 +173,22 @@ TEST_F(ViewerTest, DebugPageShowsDumpEventLogAndSessionTable) {
     const DataLog log = ParseDataLog(bytes);
 
     // The whole image, 16 bytes a line, offsets from the end of the header.
-    const QStringList dump = form->da()->toPlainText().split(QLatin1Char('\n'));
+    const QStringList dump = form->da()->ToPlainText().split(QLatin1Char('\n'));
     ASSERT_EQ(static_cast<std::size_t>(dump.size()), HexDumpLineCount(log.ImageSize()));
     for (int i = 0; i < dump.size(); ++i) {
         ASSERT_EQ(dump[i].toStdString(), HexDumpLine(log, static_cast<std::size_t>(i))) << i;
     }
     EXPECT_TRUE(dump[1].startsWith(QStringLiteral("00000016: ")));
-    EXPECT_TRUE(form->da()->isReadOnly());
+    // Read-only: typing changes nothing.
+    form->da()->setFocus();
+    QTest::keyClicks(form->da(), QStringLiteral("xyz"));
+    QTest::keyClick(form->da(), Qt::Key_Delete);
+    EXPECT_EQ(form->da()->Line(0).toStdString(), HexDumpLine(log, 0));
     EXPECT_EQ(form->da()->font().pixelSize(), 16);
     EXPECT_TRUE(form->da()->font().bold());
 
     // The event log counts offsets from the start of the file.
-    const QStringList events = form->Memo1()->toPlainText().split(QLatin1Char('\n'));
+    const QStringList events = form->Memo1()->ToPlainText().split(QLatin1Char('\n'));
     ASSERT_GE(events.size(), 3);
     EXPECT_EQ(events[0], QString(49, QLatin1Char('-')));
     static_assert(kMarch16 == 0x51E640);
@@ -208,6 +212,16 @@ TEST_F(ViewerTest, DebugPageShowsDumpEventLogAndSessionTable) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(cl->topLevelItem(0)->text(i), first[i]) << i;
     EXPECT_EQ(cl->topLevelItem(1)->text(0), QStringLiteral("201003160800"));
     EXPECT_EQ(cl->topLevelItem(1)->text(5), QString());
+    // The table counts as sorted by its start key: clicks on that header then alternate between
+    // the newest and the oldest session first.
+    EXPECT_EQ(cl->SortStates().value(0), QStringLiteral("1"));
+    const struct {
+        const char* firstKey;
+    } clicks[] = {{"201003160800"}, {"201003151230"}, {"201003160800"}};
+    for (const auto& click : clicks) {
+        cl->ColumnClick(0);
+        EXPECT_EQ(cl->topLevelItem(0)->text(0), QString::fromLatin1(click.firstKey));
+    }
 
     for (controls::TCListView* hidden : {form->dList(), form->eList()}) {
         EXPECT_FALSE(hidden->isVisible());
@@ -261,7 +275,7 @@ TEST_F(ViewerTest, UnreadableFileIsReportedAndTheWindowStaysUsable) {
     EXPECT_TRUE(shown[0].text.contains(missing)) << shown[0].text.toStdString();
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->glist()->topLevelItemCount(), 0);
-    EXPECT_TRUE(form->da()->toPlainText().isEmpty());
+    EXPECT_TRUE(form->da()->ToPlainText().isEmpty());
     form->DoClose()->trigger();
     EXPECT_FALSE(form->isVisible());
 }
@@ -319,17 +333,26 @@ TEST_F(ViewerTest, LargeDataMemoryOpensQuickly) {
     const qint64 plainMs = timer.elapsed();
     EXPECT_GT(plain->glist()->topLevelItemCount(), 10);
     EXPECT_FALSE(plain->DebugTextsFilled());
-    EXPECT_TRUE(plain->da()->toPlainText().isEmpty());
+    EXPECT_TRUE(plain->da()->ToPlainText().isEmpty());
     EXPECT_LT(plainMs, 5000) << plainMs << " ms";
 
-    // With it both memos hold their whole texts, each written in one block (line by line this
-    // would take minutes).
+    // With it both views hold all their lines.
     timer.restart();
     auto debug = Open(file, 3, WriteSettings("Debug=1"));
     const qint64 debugMs = timer.elapsed();
-    EXPECT_EQ(static_cast<std::size_t>(debug->da()->blockCount()),
+    ASSERT_EQ(static_cast<std::size_t>(debug->da()->LineCount()),
               HexDumpLineCount(memory.image.size()));
-    EXPECT_GT(debug->Memo1()->blockCount(), 100000);
+    EXPECT_GT(debug->Memo1()->LineCount(), 100000);
+    // Lines are made as they are asked for, the same as the dump and the log of the file.
+    const SessionModel model(SimulatedDataLog(memory));
+    const std::vector<std::string> events = EventLogLines(model.Decoded(), model.Log());
+    ASSERT_EQ(static_cast<std::size_t>(debug->Memo1()->LineCount()), events.size());
+    for (const std::size_t i : {std::size_t{0}, events.size() / 2, events.size() - 1}) {
+        EXPECT_EQ(debug->Memo1()->Line(static_cast<int>(i)).toStdString(), events[i]) << i;
+    }
+    const std::size_t lastDump = HexDumpLineCount(memory.image.size()) - 1;
+    EXPECT_EQ(debug->da()->Line(static_cast<int>(lastDump)).toStdString(),
+              HexDumpLine(model.Log(), lastDump));
     EXPECT_LT(debugMs, 30000) << debugMs << " ms";
 }
 
