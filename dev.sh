@@ -6,6 +6,7 @@
 #   ./dev.sh deps           install the Debian packages only
 #   ./dev.sh package        build the .deb package and check it
 #   ./dev.sh bench          build in Release and print the benchmark table
+#   ./dev.sh test-windows   cross-build the Qt-free code for Windows and run its tests in Wine
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -86,12 +87,16 @@ case "$cmd" in
         deps
         exec "$ROOT/scripts/package.sh" "$@"
         ;;
+    test-windows)
+        deps
+        exec "$ROOT/scripts/test-windows.sh" "$@"
+        ;;
     bench)
         deps
         exec "$ROOT/scripts/bench.sh" "$@"
         ;;
     *)
-        sed -n '2,9p' "$0"
+        sed -n '2,10p' "$0"
         exit 2
         ;;
 esac

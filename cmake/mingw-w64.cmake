@@ -9,3 +9,30 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# GCC 12 reports false positives inside libstdc++ (vector::insert, string assignment) once it
+# inlines them at -O2 for this target (known GCC 12 regressions, e.g. GCC bug 105329). The native
+# build keeps these warnings; here they would fail -Werror on correct code.
+set(CMAKE_CXX_FLAGS_INIT
+    "-Wno-array-bounds -Wno-restrict -Wno-stringop-overread -Wno-stringop-overflow")
+
+# Packages are looked up for the target only, never the build machine's (.pc files included).
+set(ENV{PKG_CONFIG_LIBDIR}
+    "/usr/x86_64-w64-mingw32/lib/pkgconfig:/usr/x86_64-w64-mingw32/share/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+
+# The GCC runtime (libstdc++, libgcc, winpthread) linked in, so every .exe and .dll runs on its
+# own, on Windows and under Wine, without the compiler's DLLs beside it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+
+# Packages Debian does not ship for this target (GoogleTest) come from cmake/mingw-w64/.
+list(APPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}/mingw-w64")
+
+# Test executables run under Wine when it is installed (ctest and gtest discovery use this).
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    find_program(TW_WINE_PROGRAM NAMES wine wine64)
+    if(TW_WINE_PROGRAM)
+        set(CMAKE_CROSSCOMPILING_EMULATOR "${TW_WINE_PROGRAM}")
+    endif()
+endif()

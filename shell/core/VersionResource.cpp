@@ -9,6 +9,7 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace tw::shell {
@@ -58,8 +59,11 @@ bool QueryText(std::vector<unsigned char>& data, const std::wstring& path, std::
 }  // namespace
 
 bool ReadVersionResource(const std::wstring& fileName, VersionFields& fields) {
-    const std::wstring path = fileName.empty() ? ProgramFileName() : fileName;
+    std::wstring path = fileName.empty() ? ProgramFileName() : fileName;
     if (path.empty()) return false;
+    // Qt hands over paths with forward slashes; the loader that reads the resource wants the
+    // native separator.
+    std::replace(path.begin(), path.end(), L'/', L'\\');
 
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);

@@ -1,11 +1,20 @@
 // Atomic file writing: the final name gets the whole contents or nothing.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "instrument/core/AtomicFile.h"
+
+// The error for a path that runs through a plain file: Windows reports it as a path that
+// does not exist.
+#ifdef _WIN32
+constexpr int kPathThroughFileError = ENOENT;
+#else
+constexpr int kPathThroughFileError = ENOTDIR;
+#endif
 
 namespace tw::instrument {
 namespace {
@@ -56,8 +65,7 @@ TEST_F(AtomicFileTest, FailureLeavesNoFileAndGivesTheSystemText) {
     const Case cases[] = {
         {dir_ / "missing" / "x.DataLog",
          std::generic_category().message(static_cast<int>(std::errc::no_such_file_or_directory))},
-        {dir_ / "plainfile" / "x.DataLog",
-         std::generic_category().message(static_cast<int>(std::errc::not_a_directory))},
+        {dir_ / "plainfile" / "x.DataLog", std::generic_category().message(kPathThroughFileError)},
     };
     for (const Case& c : cases) {
         const auto error = WriteFileAtomically(c.target.string(), {1, 2, 3});

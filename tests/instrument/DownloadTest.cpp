@@ -2,10 +2,20 @@
 // five-failure limit, page log lines, the file's name, header and contents.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "SimFixture.h"
 #include "instrument/core/DataLogWriter.h"
 #include "instrument/core/Download.h"
 #include "instrument/core/ReadInstrument.h"
+
+// The error for a path that runs through a plain file: Windows reports it as a path that
+// does not exist.
+#ifdef _WIN32
+constexpr int kPathThroughFileError = ENOENT;
+#else
+constexpr int kPathThroughFileError = ENOTDIR;
+#endif
 
 namespace tw::instrument::test {
 namespace {
@@ -207,8 +217,8 @@ TEST_F(DownloadTest, ExplicitTargetAndUnwritableFolders) {
         EXPECT_NE(d.outcome.message.find((folder / NameNow().filename()).string()),
                   std::string::npos)
             << d.outcome.message;
-        EXPECT_NE(d.outcome.message.find(
-                      std::generic_category().message(folder == badFolders[0] ? ENOENT : ENOTDIR)),
+        EXPECT_NE(d.outcome.message.find(std::generic_category().message(
+                      folder == badFolders[0] ? ENOENT : kPathThroughFileError)),
                   std::string::npos)
             << d.outcome.message;
         EXPECT_TRUE(fs::is_empty(dir_ / "DataLog"));
