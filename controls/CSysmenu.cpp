@@ -1,5 +1,7 @@
 #include "controls/CSysmenu.h"
 
+#include "controls/CSysmenuNative.h"
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QKeyEvent>
@@ -26,6 +28,7 @@ TCSysMenu::TCSysMenu(QWidget* owner) : QObject(nullptr), owner_(owner) {
     if (Of(owner)) throw ComponentError("Only one instance allowed");
     setParent(owner);
     owner_->installEventFilter(this);
+    AttachNativeSystemMenu(this, owner_);
     if (InstanceCount()++ == 0 && qApp) {
         qApp->installEventFilter(this);
         KeyFilterOwner() = this;
@@ -34,6 +37,7 @@ TCSysMenu::TCSysMenu(QWidget* owner) : QObject(nullptr), owner_(owner) {
 
 TCSysMenu::~TCSysMenu() {
     Remove();
+    DetachNativeSystemMenu(this);
     if (owner_) owner_->removeEventFilter(this);
     if (qApp && KeyFilterOwner() == this) qApp->removeEventFilter(this);
     if (KeyFilterOwner() == this) KeyFilterOwner() = nullptr;
@@ -90,7 +94,10 @@ int TCSysMenu::CommandOf(QAction* action) {
     return command;
 }
 
-void TCSysMenu::Remove() { entries_.clear(); }
+void TCSysMenu::Remove() {
+    if (!entries_.isEmpty()) RestoreNativeSystemMenu(owner_);
+    entries_.clear();
+}
 
 void TCSysMenu::Rebuild() {
     Remove();
@@ -126,6 +133,7 @@ void TCSysMenu::Rebuild() {
         e.disabled = !action->isEnabled();
         entries_.append(e);
     }
+    ApplyNativeSystemMenu(owner_, entries_);
 }
 
 bool TCSysMenu::SearchCommand(QMenu* menu, int command, bool& found) {

@@ -3,9 +3,10 @@
 //
 // The component keeps the mirrored entries as a model (Entries()): a separator, then one entry
 // per top-level item. A system command runs the item with that command number; a key pressed in
-// the window runs the item whose shortcut it is. Qt offers no system menu of its own, so on
-// every platform the entries are kept in the model only and nothing is added to a visible
-// menu.
+// the window runs the item whose shortcut it is. On Windows the entries also go into the
+// window's native system menu and its commands come back through a native event filter
+// (CSysmenuNative.cpp); other platforms have no system menu, so there the entries are kept in
+// the model only and nothing visible changes.
 #pragma once
 
 #include <QKeySequence>

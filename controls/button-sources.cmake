@@ -21,4 +21,5 @@ set(TW_CONTROLS_BUTTON_SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/PageOrder.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CPageControl.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CSysmenu.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/CSysmenuNative.cpp
 )
