@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Developer entry point: installs what the build needs (Debian 12), builds, runs, tests.
 #   ./dev.sh run            set up, build, start the program with the simulated interface box
-#   ./dev.sh test           set up, build, run every test (+ portability builds)
+#   ./dev.sh test           set up, build, run every test
+#   ./dev.sh test --sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer
+#   ./dev.sh fuzz [SECONDS] build the fuzz targets (clang) and run each for SECONDS
 #   ./dev.sh build          set up and build only
 #   ./dev.sh deps           install the Debian packages only
 #   ./dev.sh package        build the .deb package and check it
@@ -12,6 +14,10 @@ cd "$(dirname "$0")"
 ROOT=$(pwd)
 BUILD=${TW_BUILD_DIR:-$ROOT/build}
 JOBS=${TW_JOBS:-$(nproc)}
+# ccache: hash paths relative to the checkout, so another clone of the tree (CI's) reuses the
+# cache of this one.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 
 # Debian packages the build, the tests and the tools need.
 PACKAGES=(
@@ -54,19 +60,6 @@ build() {
     cmake --build "$BUILD" -j "$JOBS"
 }
 
-# The Qt-free libraries also build with clang++-14 and with MinGW-w64 (the fuzzers and the
-# Windows build use them).
-portability() {
-    echo "== Qt-free code with clang++-14"
-    configure "$ROOT/build-clang" -DCMAKE_CXX_COMPILER=clang++-14 -DTW_WITH_QT=OFF \
-        -DTW_WITH_TESTS=OFF
-    cmake --build "$ROOT/build-clang" -j "$JOBS"
-    echo "== Qt-free libraries with MinGW-w64"
-    configure "$ROOT/build-mingw" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
-        -DTW_WITH_QT=OFF -DTW_WITH_TESTS=OFF -DTW_WITH_CLI=OFF
-    cmake --build "$ROOT/build-mingw" -j "$JOBS"
-}
-
 cmd=${1:-help}
 shift || true
 case "$cmd" in
@@ -79,9 +72,16 @@ case "$cmd" in
         ;;
     test)
         deps
+        if [ "${1:-}" = "--sanitize" ]; then
+            shift
+            exec "$ROOT/scripts/test-sanitize.sh" "$@"
+        fi
         build
         (cd "$BUILD" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" "$@")
-        portability
+        ;;
+    fuzz)
+        deps
+        exec "$ROOT/scripts/fuzz.sh" "$@"
         ;;
     package)
         deps
@@ -96,7 +96,7 @@ case "$cmd" in
         exec "$ROOT/scripts/bench.sh" "$@"
         ;;
     *)
-        sed -n '2,10p' "$0"
+        sed -n '2,12p' "$0"
         exit 2
         ;;
 esac
