@@ -88,7 +88,8 @@ void NormalizeShortDateFormat(FormatSettings& fs = GlobalFormatSettings());
 // pattern language above and takes the date separator from the first character between two
 // fields. Returns false and leaves fs unchanged when the pattern is not purely numeric (month
 // or weekday names, eras), lacks a day, month or year, or gives (once normalised) dates that do
-// not parse back to themselves (fields without a separator between them, digits as literals).
+// not parse back to themselves (fields without a separator between them, a number as literal
+// text before the date).
 bool ApplyLocaleShortDatePattern(std::string_view localePattern, FormatSettings& fs);
 
 // Today and now: injectable so tests are deterministic.

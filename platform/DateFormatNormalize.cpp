@@ -35,7 +35,8 @@ bool Holds(const std::string& s, const Field& field, char letter, int width) {
 
 // Whether dates formatted with the (normalised) short date format of `fs` parse back to
 // themselves. Fields written without a separator between them ("yyyyMMdd", a customised
-// Windows format) or literals holding digits give texts that cannot be typed back.
+// Windows format) or a number as literal text before the date give texts that cannot be typed
+// back.
 bool DatesRoundTrip(const FormatSettings& fs) {
     // This year's dates, so that a two-digit year is placed back into the same year.
     const int year = Now().year;
