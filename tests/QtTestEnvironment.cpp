@@ -1,27 +1,32 @@
-// One QApplication on the offscreen platform for all tests of this executable.
+// One QApplication for all tests of a widget test executable: on the offscreen platform unless
+// another is asked for, with the C locale and the default format settings, so that no test
+// depends on the machine's display, locale or clock formats.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLocale>
 
+#include "platform/DateFormat.h"
+
 namespace {
 
 class QtEnvironment : public ::testing::Environment {
-  public:
+public:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
-        static char name[] = "tagwriter_window_tests";
+        static char name[] = "tarnwick_tests";
         static char* argv[] = {name, nullptr};
         app_ = new QApplication(argc, argv);
         QLocale::setDefault(QLocale::c());
+        tw::GlobalFormatSettings() = tw::FormatSettings{};
     }
     void TearDown() override {
         delete app_;
         app_ = nullptr;
     }
 
-  private:
+private:
     QApplication* app_ = nullptr;
 };
 
