@@ -1,6 +1,9 @@
 #include "cli/Device.h"
 
+#include <filesystem>
 #include <ostream>
+
+#include "platform/ProgramFolder.h"
 
 #include "shell/core/BoxStartup.h"
 
@@ -19,6 +22,21 @@ Device::~Device() {
     // Shutdown failures are of no interest.
     link_->CloseInterfaceBox();
     link_->FreeBoxDriver();
+}
+
+bool LoadSettingsFile(const std::optional<std::string>& path, ProgramSettings& settings,
+                      std::ostream& err) {
+    if (!path) {
+        settings = ReadProgramSettings(DefaultSettingsPath());
+        return true;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(PathFromUtf8(*path), ec)) {
+        err << "tarnwick-cli: settings file '" << *path << "' not found\n";
+        return false;
+    }
+    settings = ReadProgramSettings(*path);
+    return true;
 }
 
 std::unique_ptr<Device> OpenDevice(bool simulator, const ProgramSettings& settings,

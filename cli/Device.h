@@ -5,6 +5,8 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "link/Link.h"
 #include "platform/Settings.h"
@@ -25,6 +27,11 @@ class Device {
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<BoxLink> link_;
 };
+
+// Reads the settings file: the one named with --settings, which must exist (false and a message
+// otherwise), or the program's default one, whose absence gives the defaults.
+bool LoadSettingsFile(const std::optional<std::string>& path, ProgramSettings& settings,
+                      std::ostream& err);
 
 // Opens the box. On failure writes "Error loading FTD2XX.DLL!" or "Interface Box not found!"
 // (with the backend's reason, when it has one, on a second line) to `err` and returns null.

@@ -381,21 +381,6 @@ struct Session {
     InstrumentState state;
 };
 
-// Reads the settings file; a file named with --settings must exist.
-bool LoadSettings(const Options& o, ProgramSettings& settings, std::ostream& err) {
-    std::string path = DefaultSettingsPath();
-    if (o.settingsPath) {
-        path = *o.settingsPath;
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec)) {
-            err << "tarnwick-cli: settings file '" << path << "' not found\n";
-            return false;
-        }
-    }
-    settings = ReadProgramSettings(path);
-    return true;
-}
-
 // Creates "Work" and "DataLog" where the desktop program keeps them (beside the program, or in
 // the user's data folder when the program is installed) and opens the box. Returns the exit
 // status of a failure, or nullopt.
@@ -810,7 +795,7 @@ int RunDeviceCommand(const std::string& name, const std::vector<std::string>& ar
     if (name == "hash-password") return RunHashPassword(o, out, err);
 
     Session s;
-    if (!LoadSettings(o, s.settings, err)) return kExitUsage;
+    if (!LoadSettingsFile(o.settingsPath, s.settings, err)) return kExitUsage;
     if (name == "write-settings") return RunWriteSettings(o, s, out, err);
     if (name == "selftest" || name == "calibrate" || name == "reset" || name == "clear-log") {
         return RunService(name, o, s, out, err);

@@ -112,21 +112,6 @@ bool ParseOptions(const std::vector<std::string>& args, TagOptions& o, std::ostr
     return true;
 }
 
-// Reads the settings file; a file named with --settings must exist.
-bool LoadSettings(const TagOptions& o, ProgramSettings& settings, std::ostream& err) {
-    std::string path = DefaultSettingsPath();
-    if (o.settingsPath) {
-        path = *o.settingsPath;
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec)) {
-            err << "tarnwick-cli: settings file '" << path << "' not found\n";
-            return false;
-        }
-    }
-    settings = ReadProgramSettings(path);
-    return true;
-}
-
 // A tag text for the terminal: control characters left inside it are shown as \xNN.
 std::string Printable(const std::string& utf8) {
     std::string r;
@@ -221,7 +206,7 @@ int RunTagCommand(const std::string& name, const std::vector<std::string>& args,
         }
     }
     ProgramSettings settings;
-    if (!LoadSettings(o, settings, err)) return kExitUsage;
+    if (!LoadSettingsFile(o.settingsPath, settings, err)) return kExitUsage;
     const std::unique_ptr<Device> device = OpenDevice(o.simulator, settings, err);
     if (!device) return kExitFailure;
     if (o.action == "read") return RunRead(device->link(), out, err);
