@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/AbsentBoxDriver.h"
 #include "controls/CButton.h"
 #include "controls/CMsgDlg.h"
 #include "instrument/DataViewerHandOver.h"
@@ -59,22 +60,7 @@ inline std::ostream& operator<<(std::ostream& os, const SentRequest& r) {
 }
 
 // A driver that binds and finds no box.
-class AbsentBox : public BoxDriver {
-  public:
-    std::string Name() const override { return "Absent"; }
-    bool Load() override { return true; }
-    void Free() override {}
-    bool ListDescription(uint32_t, std::string&) override { return false; }
-    bool CreateByDescription(const std::string&) override { return false; }
-    bool SetCommTimeouts(const FtCommTimeouts&) override { return false; }
-    bool SetupComm(uint32_t, uint32_t) override { return false; }
-    bool GetCommState(Ftdcb&) override { return false; }
-    bool SetCommState(const Ftdcb&) override { return false; }
-    uint32_t Write(const uint8_t*, uint32_t) override { return 0; }
-    uint32_t Read(uint8_t*, uint32_t) override { return 0; }
-    void CloseHandle() override {}
-    bool IsOpen() const override { return false; }
-};
+using AbsentBox = tw::test::AbsentBoxDriver;
 
 struct ProgramSetup {
     bool withBox = true;
