@@ -70,6 +70,13 @@ int main(int argc, char** argv) {
             command = a;
             continue;
         }
+        // Before the command only the global options are known. Anything else is refused
+        // without looking at the words after it (they may be a secret typed by mistake).
+        if (command.empty() && a != "--simulator" && a != "--settings" && a != "--password-file") {
+            std::cerr << "tarnwick-cli: unknown option '" << a.substr(0, a.find('=')) << "'\n"
+                      << "Try 'tarnwick-cli --help'.\n";
+            return 2;
+        }
         rest.push_back(a);
         // Options of the command line that take a value.
         if ((a == "--settings" || a == "--password-file") && i + 1 < args.size()) {

@@ -247,6 +247,14 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
     const Result missingSettings = Run("--simulator --settings /nonexistent/x.ini identity");
     EXPECT_EQ(missingSettings.exitCode, 2);
     EXPECT_TRUE(Contains(missingSettings.err, "/nonexistent/x.ini"));
+    // An unknown option before the command is refused without echoing what follows it: a
+    // password typed as "--password SECRET" must not appear in the message.
+    for (const char* args : {"--password Ladder7 read-settings", "--password=Ladder7 identity"}) {
+        const Result unknown = Run(args);
+        EXPECT_EQ(unknown.exitCode, 2) << args;
+        EXPECT_TRUE(Contains(unknown.err, "unknown option '--password'")) << unknown.err;
+        EXPECT_FALSE(Contains(unknown.err, "Ladder7")) << unknown.err;
+    }
 }
 
 TEST_F(CliTest, HelpForEveryCommand) {
