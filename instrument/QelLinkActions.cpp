@@ -30,11 +30,10 @@ const QString kLoadNewData = QStringLiteral("Load new Data?");
 
 void TQELLinkMainForm::ReadQELBtnClick() {
     if (IsBusy() || !state_) return;
-    SetBusy(true);
+    const BusyScope busy(*this);
     ShowWait(kReadingData, true);
     ReadInstrument(/*withSettingsPage=*/true);
     ShowWait(kReadingData, false);
-    SetBusy(false);
 }
 
 void TQELLinkMainForm::ReadInstrument(bool withSettingsPage) {
@@ -65,11 +64,10 @@ void TQELLinkMainForm::AfterRead(const ReadOutcome& read) {
 
 void TQELLinkMainForm::WriteSettingsBtnClick() {
     if (IsBusy() || !state_) return;
-    SetBusy(true);
+    const BusyScope busy(*this);
     ShowWait(kWritingData, true);
     WriteInstrument();
     ShowWait(kWritingData, false);
-    SetBusy(false);
 }
 
 void TQELLinkMainForm::WriteInstrument() {
@@ -96,10 +94,9 @@ void TQELLinkMainForm::ClearLogBtnClick() { RunService(ServiceFunction::ClearLog
 void TQELLinkMainForm::RunService(ServiceFunction function) {
     // Nothing to address before an instrument was read.
     if (!state_ || IsBusy() || state_->fields.iID.empty()) return;
-    SetBusy(true);
+    const BusyScope busy(*this);
     const ServiceOutcome result = RunServiceFunction(Context(), *state_, function);
     ShowOutcome(result.outcome);
-    SetBusy(false);
 }
 
 // ---- Show Data Memory ----
@@ -108,32 +105,28 @@ void TQELLinkMainForm::ShowDataBtnClick() {
     if (IsBusy() || !state_) return;
     const int answer =
         controls::ShowMsgDlg(kLoadNewData, controls::mtInformation, controls::kMbYesNo, 0);
-    Outcome outcome;
+    // Closed without an answer: nothing was asked for.
+    if (answer != controls::mrYes && answer != controls::mrNo) return;
+    if (answer == controls::mrYes && state_->fields.iID.empty()) {
+        ShowOutcome(Outcome::Failure(MessageKind::Information, kNoInstrumentIdText));
+        return;
+    }
+    // Busy until the data is shown: the failure message and the viewer belong to the action.
+    const BusyScope busy(*this);
     QString fileName;
     if (answer == controls::mrYes) {
-        if (state_->fields.iID.empty()) {
-            ShowOutcome(Outcome::Failure(MessageKind::Information, kNoInstrumentIdText));
-            return;
-        }
-        SetBusy(true);
         ShowWait(kReadingData, true);
         // A failed read has said so; the download then uses the address still shown.
         ReadInstrument(/*withSettingsPage=*/false);
         const DownloadOutcome download = DownloadDataMemory(Context(), *state_);
-        outcome = download.outcome;
-        if (download.fileWritten) fileName = QString::fromStdString(download.path);
         ShowWait(kReadingData, false);
-    } else if (answer == controls::mrNo) {
-        fileName = AskDataLogFile();
+        if (!download.outcome.ok) {
+            ShowOutcome(download.outcome);
+            return;
+        }
+        if (download.fileWritten) fileName = QString::fromStdString(download.path);
     } else {
-        // The question was closed without an answer: nothing was asked for.
-        return;
-    }
-    SetBusy(false);
-
-    if (!outcome.ok) {
-        ShowOutcome(outcome);
-        return;
+        fileName = AskDataLogFile();
     }
     // An empty name (cancelled dialog) names no file.
     if (!fileName.isEmpty() && QFileInfo::exists(fileName)) HandToViewer(fileName);

@@ -32,6 +32,20 @@ protected:
     }
     void AddLogLine(const QString& line) { emit logLine(line); }
 
+    // Busy from its creation to the end of the scope. An action holds it until it has returned
+    // entirely, its messages and the viewer included: the main window's held-back close runs
+    // only then, so it never destroys the window under a dialog of that action.
+    class BusyScope {
+    public:
+        explicit BusyScope(ToolWindow& window) : window_(window) { window_.SetBusy(true); }
+        ~BusyScope() { window_.SetBusy(false); }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        ToolWindow& window_;
+    };
+
 private:
     bool FBusy = false;
 };

@@ -209,11 +209,10 @@ void TTagWriteMainForm::ShowInformation(const std::string& text) {
 
 void TTagWriteMainForm::ReadTagBtnClick() {
     if (IsBusy() || !BoxAvailable()) return;
+    const BusyScope busy(*this);
     SetButtonsEnabled(false);
-    SetBusy(true);
     ReadAndShowTag();
     SetButtonsEnabled(true);
-    SetBusy(false);
 }
 
 void TTagWriteMainForm::ReadAndShowTag() {
@@ -255,8 +254,8 @@ void TTagWriteMainForm::SetFieldText(const QString& text) {
 
 void TTagWriteMainForm::WriteTagBtnClick() {
     if (IsBusy() || !BoxAvailable()) return;
+    const BusyScope busy(*this);
     SetButtonsEnabled(false);
-    SetBusy(true);
 
     // The core refuses what cannot be written as typed (empty, wrong base ID, a text over its
     // kind's limit or outside the tag's code page); nothing is sent then.
@@ -264,7 +263,6 @@ void TTagWriteMainForm::WriteTagBtnClick() {
     if (!text.ok()) {
         ShowInformation(text.error);
         SetButtonsEnabled(true);
-        SetBusy(false);
         return;
     }
 
@@ -279,7 +277,6 @@ void TTagWriteMainForm::WriteTagBtnClick() {
     ReadAndShowTag();
 
     SetButtonsEnabled(true);
-    SetBusy(false);
 }
 
 }  // namespace tw::tagwriter
