@@ -1,5 +1,8 @@
 #include "instrument/core/AtomicFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,13 +30,36 @@ std::string WriteError(const std::string& path, const std::string& reason) {
 
 std::string ErrnoText(int err) { return std::generic_category().message(err); }
 
-// Paths are UTF-8; on Windows they go through the wide-character API.
-std::FILE* OpenForWriting(const std::filesystem::path& p) {
+// Creates `p` for writing, failing when anything of that name exists: a file, a folder or a
+// symbolic link planted there is never followed or overwritten. Paths are UTF-8; on Windows they
+// go through the wide-character API.
+std::FILE* CreateExclusively(const std::filesystem::path& p) {
 #ifdef _WIN32
-    return _wfopen(p.c_str(), L"wb");
+    const int fd =
+        _wopen(p.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    std::FILE* f = _fdopen(fd, "wb");
+    if (f == nullptr) _close(fd);
 #else
-    return std::fopen(p.c_str(), "wb");
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* f = fdopen(fd, "wb");
+    if (f == nullptr) ::close(fd);
 #endif
+    return f;
+}
+
+// The temporary file beside `path`: "<name>.tmp", or "<name>.<n>.tmp" when that name is taken
+// (left over from an interrupted write, or in use by another instance of the program).
+std::FILE* CreateTemporary(const std::string& path, std::filesystem::path& temp) {
+    constexpr int kNames = 100;
+    for (int n = 0; n < kNames; ++n) {
+        temp = PathFromUtf8(n == 0 ? path + ".tmp" : path + "." + std::to_string(n) + ".tmp");
+        errno = 0;
+        if (std::FILE* f = CreateExclusively(temp)) return f;
+        if (errno != EEXIST) return nullptr;
+    }
+    return nullptr;
 }
 
 bool SyncToDisk(std::FILE* f) {
@@ -50,10 +76,8 @@ std::optional<std::string> WriteFileAtomically(const std::string& path,
                                                const std::vector<uint8_t>& bytes) {
     namespace fs = std::filesystem;
     const fs::path target = PathFromUtf8(path);
-    const fs::path temp = PathFromUtf8(path + ".tmp");
-
-    errno = 0;
-    std::FILE* f = OpenForWriting(temp);
+    fs::path temp;
+    std::FILE* f = CreateTemporary(path, temp);
     if (f == nullptr) return CreateError(path, ErrnoText(errno ? errno : EIO));
 
     bool ok = true;

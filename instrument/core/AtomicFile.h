@@ -1,6 +1,6 @@
 // Writing a whole file so that its final name never carries half-written contents: the bytes go
-// to a temporary file in the same folder, are flushed to the disk, and the temporary file is then
-// renamed over the final name.
+// to a temporary file in the same folder (created anew, never one that already exists), are
+// flushed to the disk, and the temporary file is then renamed over the final name.
 #pragma once
 
 #include <cstdint>

@@ -88,5 +88,30 @@ TEST_F(AtomicFileTest, FailedRenameKeepsTheOldFileAndRemovesTheTemporary) {
     EXPECT_FALSE(fs::exists(dir_ / "busy.tmp"));
 }
 
+TEST_F(AtomicFileTest, WhatLiesUnderTheTemporaryNameIsLeftAlone) {
+    // A temporary file left over from an interrupted write, and (where the system has them) a
+    // symbolic link planted under the temporary name of another file: neither is followed or
+    // overwritten, and the write still succeeds.
+    const fs::path leftover = dir_ / "a.DataLog.tmp";
+    std::ofstream(leftover) << "left over";
+#ifndef _WIN32
+    const fs::path victim = dir_ / "victim";
+    std::ofstream(victim) << "victim";
+    fs::create_symlink(victim, dir_ / "b.DataLog.tmp");
+#endif
+    const std::vector<uint8_t> bytes = {0x10, 0x03, 0x42};
+    for (const char* name : {"a.DataLog", "b.DataLog"}) {
+        ASSERT_EQ(WriteFileAtomically((dir_ / name).string(), bytes), std::nullopt) << name;
+        EXPECT_EQ(ReadAll(dir_ / name), bytes) << name;
+        EXPECT_FALSE(fs::exists(dir_ / (std::string(name) + ".1.tmp"))) << name;
+    }
+    EXPECT_EQ(ReadAll(leftover),
+              std::vector<uint8_t>({'l', 'e', 'f', 't', ' ', 'o', 'v', 'e', 'r'}));
+#ifndef _WIN32
+    EXPECT_EQ(ReadAll(victim), std::vector<uint8_t>({'v', 'i', 'c', 't', 'i', 'm'}));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "b.DataLog.tmp"));
+#endif
+}
+
 }  // namespace
 }  // namespace tw::instrument
