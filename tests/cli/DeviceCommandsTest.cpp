@@ -175,6 +175,9 @@ TEST_F(CliTest, LevelTwoValuesNeedTheLevelTwoPassword) {
         const Result r = RunSim(args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\n" << r.err;
         EXPECT_TRUE(Contains(r.err, c.message)) << c.what << "\n" << r.err;
+        if (c.password) {
+            EXPECT_FALSE(Contains(r.out + r.err, c.password)) << c.what << ": the password shown";
+        }
         if (c.exitCode == 0) {
             EXPECT_TRUE(Contains(r.out, "Cylinder Type: 4500 PSI -> 3000 PSI\n")) << r.out;
             EXPECT_TRUE(Contains(r.out, "Temperature Alarm: 160 °F (raw 222) -> 150 °F (raw 197)"))
