@@ -10,6 +10,7 @@
 #include <string>
 
 #include "shell/core/Password.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ class CliTest : public ::testing::Test {
     }
 
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tw_cli_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ = tw::test::TestFolder("tw_cli_");
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         program_ = dir_ / "tarnwick-cli";

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "instrument/core/AtomicFile.h"
+#include "tests/support/TestFolder.h"
 
 // The error for a path that runs through a plain file: Windows reports it as a path that
 // does not exist.
@@ -24,9 +25,7 @@ namespace fs = std::filesystem;
 class AtomicFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tw_atomic_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = tw::test::TestFolder("tw_atomic_");
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

@@ -14,6 +14,7 @@
 #include "instrument/core/InstrumentState.h"
 #include "link/Link.h"
 #include "sim/SimBox.h"
+#include "tests/support/TestFolder.h"
 
 namespace tw::instrument::test {
 
@@ -34,12 +35,7 @@ inline std::ostream& operator<<(std::ostream& os, const SentRequest& r) {
 class SimFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        dir_ = fs::temp_directory_path() / ("tw_instr_" + name);
+        dir_ = tw::test::TestFolder("tw_instr_");
         Start(sim::SimConfig{});
     }
     void TearDown() override {

@@ -9,6 +9,7 @@
 
 #include "platform/AppFolders.h"
 #include "platform/ProgramFolder.h"
+#include "tests/support/TestFolder.h"
 
 namespace tw {
 namespace {
@@ -186,9 +187,7 @@ TEST(IsSystemProgramFolder, KnowsTheInstallFolders) {
 class SystemEnvironmentTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ =
-            fs::temp_directory_path() /
-            ("tw_appfolders_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        root_ = tw::test::TestFolder("tw_appfolders_");
         fs::remove_all(root_);
         fs::create_directories(root_ / "sub");
         std::ofstream(root_ / "tarnwick.ini") << "[Settings]\n";

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ProgramFolder.h"
+#include "tests/support/TestFolder.h"
 
 namespace tw {
 namespace {
@@ -45,8 +46,7 @@ TEST(PathFromUtf8, KeepsNonAsciiNames) {
 class EnsureFolderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("tw_folder_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        root_ = tw::test::TestFolder("tw_folder_");
         fs::remove_all(root_);
         fs::create_directories(root_);
     }

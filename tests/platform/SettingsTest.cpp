@@ -7,6 +7,7 @@
 
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
+#include "tests/support/TestFolder.h"
 
 namespace tw {
 namespace {
@@ -185,9 +186,7 @@ void ExpectSame(const ProgramSettings& actual, const ProgramSettings& expected) 
 class ProgramSettingsFile : public ::testing::TestWithParam<SettingsCase> {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tw_settings_" + std::string(GetParam().name) + "_" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        dir_ = tw::test::TestFolder("tw_settings_");
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }

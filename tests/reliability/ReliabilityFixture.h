@@ -16,6 +16,7 @@
 #include "instrument/core/InstrumentState.h"
 #include "link/Link.h"
 #include "sim/SimBox.h"
+#include "tests/support/TestFolder.h"
 
 namespace tw::reliability {
 
@@ -35,15 +36,7 @@ inline void WriteBytes(const fs::path& p, const Bytes& bytes) {
               static_cast<std::streamsize>(bytes.size()));
 }
 
-// A unique folder under the system's temporary folder for the running test.
-inline fs::path TestFolder(const std::string& prefix) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = prefix + info->test_suite_name() + "_" + info->name();
-    for (char& c : name) {
-        if (c == '/' || c == '\\') c = '_';
-    }
-    return fs::temp_directory_path() / name;
-}
+using tw::test::TestFolder;
 
 class SimBoxFixture {
   public:

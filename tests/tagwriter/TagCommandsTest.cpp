@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/TagCommands.h"
+#include "tests/support/TestFolder.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -26,12 +27,7 @@ namespace fs = std::filesystem;
 
 // A folder of this test process's own, so that tests running side by side do not meet.
 fs::path ScratchFolder() {
-#ifdef _WIN32
-    const std::string id = "0";
-#else
-    const std::string id = std::to_string(getpid());
-#endif
-    const fs::path dir = fs::temp_directory_path() / ("tw_tag_cli_" + id);
+    const fs::path dir = tw::test::TestFolder("tw_tag_cli_");
     fs::create_directories(dir);
     return dir;
 }

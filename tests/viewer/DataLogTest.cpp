@@ -7,6 +7,7 @@
 
 #include "tests/viewer/Fixtures.h"
 #include "viewer/core/DataLog.h"
+#include "tests/support/TestFolder.h"
 
 namespace tw::viewer {
 namespace {
@@ -97,10 +98,7 @@ TEST(DataLog, SettingsAreaBytes) {
 class ReadWholeFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ =
-            std::filesystem::temp_directory_path() /
-            ("tw_viewer_read_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = tw::test::TestFolder("tw_viewer_read_");
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }

@@ -9,6 +9,7 @@
 #include "cli/FileCommands.h"
 #include "tests/viewer/Fixtures.h"
 #include "tests/viewer/JsonCheck.h"
+#include "tests/support/TestFolder.h"
 
 namespace tw::viewer {
 namespace {
@@ -39,10 +40,7 @@ Bytes TwoSessionFile() {
 class FileCommands : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ =
-            std::filesystem::temp_directory_path() /
-            ("tw_viewer_cli_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = tw::test::TestFolder("tw_viewer_cli_");
         std::filesystem::create_directories(dir_);
         file_ = Write("two.DataLog", TwoSessionFile());
     }
