@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QLayout>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTimer>
 #include <functional>
 
@@ -279,7 +281,16 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     // An exchange with the box is running (it lets events through while it waits): freeing the
     // driver or the window under it would crash or lose the data, so the close waits for it.
     if (AnyToolBusy()) {
-        closePending_ = true;
+        if (!closePending_) {
+            closePending_ = true;
+            // Says why the window stays: it closes by itself when the action has ended.
+            QStatusBar* status = statusBar();
+            status->setSizeGripEnabled(false);
+            status->show();
+            layout()->activate();
+            status->showMessage(kClosePendingText);
+            ArrangePanels();
+        }
         event->ignore();
         return;
     }

@@ -21,6 +21,10 @@ class TCPanel;
 
 namespace tw::shell {
 
+// Shown in the status bar while a close waits for a running action.
+inline const QString kClosePendingText =
+    QStringLiteral("The program closes as soon as the running action has ended.");
+
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:

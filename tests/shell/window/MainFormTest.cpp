@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 
 #include "ShellFixture.h"
@@ -185,10 +186,19 @@ TEST(MainFormBusy, MenuDisabledAndCloseWaitsForTheExchange) {
     EXPECT_FALSE(f.main->Options1()->menuAction()->isEnabled());
     EXPECT_FALSE(f.main->Help1()->menuAction()->isEnabled());
 
-    // Closing while the exchange runs is held back: the box stays open, the window stays.
+    // Closing while the exchange runs is held back: the box stays open, the window stays and
+    // says why in a status bar, which only such a close brings up.
+    EXPECT_EQ(f.main->findChild<QStatusBar*>(), nullptr);
     EXPECT_FALSE(f.main->close());
     EXPECT_TRUE(f.program.link->IsOpen());
     EXPECT_NE(f.main->QelLinkWindow(), nullptr);
+    const QStatusBar* status = f.main->findChild<QStatusBar*>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->currentMessage(), kClosePendingText);
+    EXPECT_TRUE(status->isVisibleTo(f.main.get()));
+    // The log panel still ends at the bottom of the client area above it.
+    EXPECT_EQ(f.main->DebugPanel()->geometry().bottom(), f.main->centralWidget()->height() - 1);
+    EXPECT_LE(f.main->centralWidget()->geometry().bottom(), status->geometry().top());
 
     // When the exchange ends, the menu comes back and the held-back close happens.
     tool->Busy(false);
