@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "cli/Device.h"
+#include "cli/OptionWords.h"
 #include "instrument/core/Commands.h"
 #include "instrument/core/Download.h"
 #include "instrument/core/ReadInstrument.h"
@@ -152,12 +153,8 @@ bool ParseOptions(const CommandInfo& cmd, const std::vector<std::string>& args, 
     static const std::set<std::string> global = {"--simulator", "--settings", "--password-file",
                                                  "--help", "-h"};
     for (size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        std::optional<std::string> inlineValue;
-        if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            inlineValue = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-        }
+        const OptionWord word = SplitOptionWord(args[i]);
+        const std::string& arg = word.name;
         if (global.count(arg) == 0 && cmd.options.count(arg) == 0) {
             err << "tarnwick-cli " << cmd.name << ": unknown option or argument '" << args[i]
                 << "'\n";
@@ -165,15 +162,13 @@ bool ParseOptions(const CommandInfo& cmd, const std::vector<std::string>& args, 
         }
         std::string value;
         if (TakesValue(arg)) {
-            if (inlineValue) {
-                value = *inlineValue;
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
+            const std::optional<std::string> taken = TakeOptionValue(word, args, i);
+            if (!taken) {
                 err << "tarnwick-cli " << cmd.name << ": option " << arg << " needs a value\n";
                 return false;
             }
-        } else if (inlineValue) {
+            value = *taken;
+        } else if (word.inlineValue) {
             err << "tarnwick-cli " << cmd.name << ": option " << arg << " takes no value\n";
             return false;
         }

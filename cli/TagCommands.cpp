@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/Device.h"
+#include "cli/OptionWords.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "tagwriter/core/TagOperations.h"
@@ -58,20 +59,12 @@ bool UsageError(const std::string& text, std::ostream& err) {
 
 bool ParseOptions(const std::vector<std::string>& args, TagOptions& o, std::ostream& err) {
     for (size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        std::optional<std::string> inlineValue;
-        if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            inlineValue = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-        }
+        const OptionWord word = SplitOptionWord(args[i]);
+        const std::string& arg = word.name;
         const auto value = [&](std::string& into) {
-            if (inlineValue) {
-                into = *inlineValue;
-            } else if (i + 1 < args.size()) {
-                into = args[++i];
-            } else {
-                return UsageError("option " + arg + " needs a value", err);
-            }
+            const std::optional<std::string> taken = TakeOptionValue(word, args, i);
+            if (!taken) return UsageError("option " + arg + " needs a value", err);
+            into = *taken;
             return true;
         };
         std::optional<TagKind> kind;
