@@ -14,23 +14,14 @@
 #include "instrument/core/InstrumentState.h"
 #include "link/Link.h"
 #include "sim/SimBox.h"
+#include "tests/support/SentRequest.h"
 #include "tests/support/TestFolder.h"
 
 namespace tw::instrument::test {
 
 namespace fs = std::filesystem;
 
-// One instrument request as the box received it.
-struct SentRequest {
-    uint8_t address;
-    uint8_t command;
-    uint8_t arg1, arg2, arg3;
-    friend bool operator==(const SentRequest&, const SentRequest&) = default;
-};
-inline std::ostream& operator<<(std::ostream& os, const SentRequest& r) {
-    return os << "{addr " << int(r.address) << ", cmd " << int(r.command) << ", " << int(r.arg1)
-              << ", " << int(r.arg2) << ", " << int(r.arg3) << "}";
-}
+using tw::test::SentRequest;
 
 class SimFixture : public ::testing::Test {
   protected:
@@ -68,13 +59,7 @@ class SimFixture : public ::testing::Test {
 
     // Instrument requests received since `from`.
     std::vector<SentRequest> Requests(size_t from = 0) const {
-        std::vector<SentRequest> r;
-        const auto& all = box_->Requests();
-        for (size_t i = from; i < all.size(); ++i) {
-            const auto& f = all[i];
-            if (f.size() == 14) r.push_back({f[4], f[5], f[6], f[7], f[8]});
-        }
-        return r;
+        return tw::test::InstrumentRequests(*box_, from);
     }
     std::vector<std::string> Frames(size_t from = 0) const {
         std::vector<std::string> r;

@@ -26,6 +26,7 @@
 #include "shell/Program.h"
 #include "shell/WaitPanel.h"
 #include "sim/SimBox.h"
+#include "tests/support/SentRequest.h"
 
 namespace tw::instrument::test {
 
@@ -47,17 +48,7 @@ enum Code : uint8_t {
     kRadio = 15,
 };
 
-// One instrument request as the box received it.
-struct SentRequest {
-    uint8_t address;
-    uint8_t command;
-    uint8_t arg1, arg2, arg3;
-    friend bool operator==(const SentRequest&, const SentRequest&) = default;
-};
-inline std::ostream& operator<<(std::ostream& os, const SentRequest& r) {
-    return os << "{addr " << int(r.address) << ", cmd " << int(r.command) << ", " << int(r.arg1)
-              << ", " << int(r.arg2) << ", " << int(r.arg3) << "}";
-}
+using tw::test::SentRequest;
 
 // A driver that binds and finds no box.
 using AbsentBox = tw::test::AbsentBoxDriver;
@@ -152,13 +143,7 @@ class QelWindowTest : public ::testing::Test {
 
     // The requests the box received since `from` (a Mark()).
     std::vector<SentRequest> Requests(size_t from = 0) const {
-        std::vector<SentRequest> r;
-        const auto& all = box_->Requests();
-        for (size_t i = from; i < all.size(); ++i) {
-            const auto& f = all[i];
-            if (f.size() == 14) r.push_back({f[4], f[5], f[6], f[7], f[8]});
-        }
-        return r;
+        return tw::test::InstrumentRequests(*box_, from);
     }
     std::vector<uint8_t> Commands(size_t from = 0) const {
         std::vector<uint8_t> codes;
