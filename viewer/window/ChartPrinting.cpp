@@ -2,6 +2,8 @@
 
 #include <QPrintDialog>
 #include <QPrinter>
+#include <string>
+#include <vector>
 
 #include "viewer/chart/SessionChartView.h"
 
@@ -34,10 +36,13 @@ bool RunPrinterSetupDialog(QPrinter& printer, QWidget* parent) {
 
 bool PrintSessionChart(chart::SessionChartView& view, QPrinter& printer,
                        const chart::PrintIdentification& id) {
+    // The identification belongs to the paper only: the screen keeps its own title (the session
+    // line), so a second print of the same session carries it again.
     std::vector<std::string>& title = view.Model().titleLines;
+    const std::vector<std::string> onScreen = title;
     for (std::string& line : chart::PrintTitleLines(id)) title.push_back(std::move(line));
     const bool printed = view.PrintProportional(printer);
-    title.clear();
+    title = onScreen;
     view.Refresh();
     return printed;
 }

@@ -40,9 +40,9 @@ class ScopedPrinterSetupDialog {
     PrinterSetupDialog previous_;
 };
 
-// Adds the three identification lines to the chart's title, prints the chart proportionally on
-// `printer` and clears the whole title afterwards (the session line included), whether or not the
-// print succeeded. False when the printer could not be painted on.
+// Prints the chart proportionally on `printer` with the three identification lines below the
+// title's session line. The lines are added for the print only: afterwards the title is what it
+// was before, whether or not the print succeeded. False when the printer could not be painted on.
 bool PrintSessionChart(chart::SessionChartView& view, QPrinter& printer,
                        const chart::PrintIdentification& id);
 

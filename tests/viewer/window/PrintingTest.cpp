@@ -1,11 +1,15 @@
 // Printing the chart: the printer set-up dialog, the identification lines in the printed title
-// (read back from a PDF with pdftotext), the title cleared afterwards, cancelling and failures.
+// (read back from a PDF with pdftotext), the screen's title restored afterwards, cancelling and
+// failures.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
+#include <string>
+#include <vector>
 
 #include "controls/CMsgDlg.h"
 #include "tests/viewer/window/ViewerFixtures.h"
@@ -59,7 +63,7 @@ class PrintTest : public ViewerTest {
     }};
 };
 
-TEST_F(PrintTest, PrintsTheSessionLineAndTheIdentificationThenClearsTheTitle) {
+TEST_F(PrintTest, PrintsTheSessionLineAndTheIdentificationThenRestoresTheTitle) {
     auto form = Open(WriteFile(QStringLiteral("f.DataLog"), TwoSessionFile()), 3);
     SelectRow(form->glist(), 0);
     const QString pdf = dir_.filePath(QStringLiteral("chart.pdf"));
@@ -85,10 +89,55 @@ TEST_F(PrintTest, PrintsTheSessionLineAndTheIdentificationThenClearsTheTitle) {
     // The legend is printed with the chart.
     EXPECT_GE(LineWith(lines, QStringLiteral("Motion Alarm")), 0);
 
-    // After the print the title is empty; the series and the selection stay.
-    EXPECT_TRUE(ChartOf(*form).titleLines.empty());
+    // After the print the title is the session line again; the series and the selection stay.
+    EXPECT_EQ(ChartOf(*form).titleLines,
+              std::vector<std::string>{
+                  "Session: 15 Mar 2010 12:30 - Duration: 3 minutes - Name: ANNA SMITH"});
     EXPECT_EQ(ChartOf(*form).series[0].points.size(), 4u);
     EXPECT_EQ(form->glist()->selectedItems().size(), 1);
+}
+
+TEST_F(PrintTest, PrintingTwiceCarriesTheSessionLineBothTimes) {
+    auto form = Open(WriteFile(QStringLiteral("f.DataLog"), TwoSessionFile()), 3);
+    SelectRow(form->glist(), 1);
+    const std::vector<std::string> before = ChartOf(*form).titleLines;
+    ASSERT_EQ(before.size(), 1u);
+    const QString session = QString::fromStdString(before.front()).simplified();
+    for (const char* name : {"first.pdf", "second.pdf"}) {
+        SCOPED_TRACE(name);
+        const QString pdf = dir_.filePath(QString::fromUtf8(name));
+        ScopedPrinterSetupDialog dialog(PdfPrinter(pdf));
+        form->DoPrint()->trigger();
+        ASSERT_TRUE(QFileInfo::exists(pdf));
+        const QStringList lines = PdfLines(pdf);
+        const int sessionLine = LineWith(lines, session);
+        ASSERT_GE(sessionLine, 0) << lines.join('\n').toStdString();
+        EXPECT_EQ(LineWith(lines, QStringLiteral("Serial #: 12345678")), sessionLine + 1);
+        // The identification is printed once, not once more for every earlier print.
+        EXPECT_EQ(lines.filter(QStringLiteral("Serial #:")).size(), 1);
+        EXPECT_EQ(ChartOf(*form).titleLines, before);
+    }
+    EXPECT_EQ(dialogs_, 2);
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(PrintTest, CtrlPOnTheWindowPrints) {
+    auto form = Open(WriteFile(QStringLiteral("f.DataLog"), TwoSessionFile()));
+    SelectRow(form->glist(), 0);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const QString pdf = dir_.filePath(QStringLiteral("shortcut.pdf"));
+    ScopedPrinterSetupDialog dialog(PdfPrinter(pdf));
+
+    QWidget* focus = form->focusWidget() != nullptr ? form->focusWidget() : form.get();
+    QTest::keyClick(focus, Qt::Key_P, Qt::ControlModifier);
+
+    EXPECT_EQ(dialogs_, 1);
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_GE(LineWith(PdfLines(pdf), QStringLiteral("Serial #: 12345678")), 0);
+    // A plain "P" is no print.
+    QTest::keyClick(focus, Qt::Key_P);
+    EXPECT_EQ(dialogs_, 1);
 }
 
 TEST_F(PrintTest, WithoutASessionOnlyTheIdentificationIsPrinted) {
@@ -122,6 +171,8 @@ TEST_F(PrintTest, CancellingTheDialogPrintsNothingAndKeepsTheSessionLine) {
 TEST_F(PrintTest, APrinterThatCannotBeWrittenIsReported) {
     auto form = Open(WriteFile(QStringLiteral("f.DataLog"), TwoSessionFile()));
     SelectRow(form->glist(), 0);
+    const std::vector<std::string> before = ChartOf(*form).titleLines;
+    ASSERT_EQ(before.size(), 1u);
     const QString pdf = dir_.filePath(QStringLiteral("no/such/folder/chart.pdf"));
     ScopedPrinterSetupDialog dialog(PdfPrinter(pdf));
     form->DoPrint()->trigger();
@@ -129,7 +180,8 @@ TEST_F(PrintTest, APrinterThatCannotBeWrittenIsReported) {
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].kind, controls::mtError);
     EXPECT_TRUE(messages_[0].text.contains(pdf)) << messages_[0].text.toStdString();
-    EXPECT_TRUE(ChartOf(*form).titleLines.empty());
+    // A failed print restores the title as well.
+    EXPECT_EQ(ChartOf(*form).titleLines, before);
 }
 
 }  // namespace
