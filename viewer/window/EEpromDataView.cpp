@@ -1,6 +1,8 @@
 #include "viewer/window/EEpromDataView.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QShowEvent>
 #include <QTabBar>
@@ -57,6 +59,13 @@ TEEpromDataViewForm::TEEpromDataViewForm(int versionSetting, std::string setting
 
 TEEpromDataViewForm::~TEEpromDataViewForm() = default;
 
+void TEEpromDataViewForm::SetFileName(const QString& fileName) {
+    fileName_ = fileName;
+    const QString name = QFileInfo(fileName).fileName();
+    setWindowTitle(name.isEmpty() ? QStringLiteral("Data Memory")
+                                  : QStringLiteral("Data Memory - %1").arg(name));
+}
+
 void TEEpromDataViewForm::BuildControls() {
     CImageList1_ = new controls::TCImageList(this);
 
@@ -72,6 +81,7 @@ void TEEpromDataViewForm::BuildControls() {
                                      QStringLiteral("Print"));
     DoPrint_->setObjectName(QStringLiteral("DoPrint"));
     DoPrint_->setToolTip(QStringLiteral("Print"));
+    DoPrint_->setShortcut(QKeySequence::Print);
     connect(DoClose_, &QAction::triggered, this, &TEEpromDataViewForm::DoCloseExecute);
     connect(DoPrint_, &QAction::triggered, this, &TEEpromDataViewForm::DoPrintExecute);
 

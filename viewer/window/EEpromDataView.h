@@ -48,9 +48,10 @@ class TEEpromDataViewForm : public QDialog {
     TEEpromDataViewForm(int versionSetting, std::string settingsPath, QWidget* parent = nullptr);
     ~TEEpromDataViewForm() override;
 
-    // The DataLog file to show; set before the window is shown.
+    // The DataLog file to show; set before the window is shown. The window title names the file
+    // (without its folder), so that several viewers on the task bar can be told apart.
     QString FileName() const { return fileName_; }
-    void SetFileName(const QString& fileName) { fileName_ = fileName; }
+    void SetFileName(const QString& fileName);
     // 84 when the file has a DataLog header, else 0; set when the window is shown.
     int HeaderSize() const { return headerSize_; }
     int VersionSetting() const { return versionSetting_; }

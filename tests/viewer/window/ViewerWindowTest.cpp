@@ -2,8 +2,10 @@
 // "Debug" setting, the session list and table, "TAG:", the Debug page, messages and closing.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -292,7 +294,33 @@ TEST_F(ViewerTest, ToolbarHoldsCloseAndPrintWithTheirImagesAndHints) {
     EXPECT_EQ(form->DoPrint()->toolTip(), QStringLiteral("Print"));
     EXPECT_FALSE(form->DoClose()->icon().isNull());
     EXPECT_FALSE(form->DoPrint()->icon().isNull());
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("Data Memory"));
+    EXPECT_EQ(form->DoPrint()->shortcut(), QKeySequence(QKeySequence::Print));
+}
+
+TEST_F(ViewerTest, WindowTitleNamesTheFileWithoutItsFolder) {
+    struct Case {
+        const char* fileName;
+        const char* title;
+    };
+    const Case cases[] = {
+        {nullptr, "Data Memory"},
+        {"", "Data Memory"},
+        {"100000_20240305_1407.DataLog", "Data Memory - 100000_20240305_1407.DataLog"},
+        {"/home/tech/DataLog/100000_20240305_1407.DataLog",
+         "Data Memory - 100000_20240305_1407.DataLog"},
+        {"DataLog/", "Data Memory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName == nullptr ? "(not set)" : c.fileName);
+        TEEpromDataViewForm form(2, MissingSettings());
+        if (c.fileName != nullptr) form.SetFileName(QString::fromUtf8(c.fileName));
+        EXPECT_EQ(form.windowTitle(), QString::fromUtf8(c.title));
+    }
+    // A later file name replaces the earlier one.
+    TEEpromDataViewForm form(2, MissingSettings());
+    form.SetFileName(QStringLiteral("a/first.DataLog"));
+    form.SetFileName(QStringLiteral("b/second.DataLog"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Data Memory - second.DataLog"));
 }
 
 TEST_F(ViewerTest, HandOverShowsTheFileMaximisedAndModallyUntilClosed) {
