@@ -122,7 +122,8 @@ DownloadRun RunDownload(int pagesPerRequest, const fs::path& dir) {
 
     const int64_t start = clock.NowMs();
     const tw::instrument::DownloadOutcome d =
-        tw::instrument::DownloadDataMemory(ctx, *state, (dir / "bench.DataLog").string());
+        tw::instrument::DownloadDataMemory(ctx, *state, (dir / "bench.DataLog").string(),
+                                           /*replaceTarget=*/true);
     run.simulatedMs = clock.NowMs() - start;
     run.ok = d.outcome.ok && d.fileWritten;
 

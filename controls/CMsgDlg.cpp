@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "controls/EditPictures.h"
 
@@ -26,7 +27,7 @@ constexpr int kTextFlags = Qt::TextWordWrap | Qt::TextExpandTabs | Qt::AlignLeft
 }  // namespace
 
 TCMsgDlgWin::TCMsgDlgWin(const QString& text, MsgDlgKind kind, MsgDlgButtons buttons,
-                         int helpContext, QWidget* parent)
+                         int helpContext, QWidget* parent, const MsgDlgOptions& options)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::WindowStaysOnTopHint),
@@ -40,11 +41,24 @@ TCMsgDlgWin::TCMsgDlgWin(const QString& text, MsgDlgKind kind, MsgDlgButtons but
     const QRect box =
         QFontMetrics(dialogFont).boundingRect(QRect(0, 0, wrapWidth, 0), kTextFlags, text);
     const bool hasPicture = KindHasPicture(kind);
+    QFont buttonFont = dialogFont;
+    buttonFont.setPointSize(8);
+    const auto captionOf = [&options](int b) {
+        const QString& own = options.captions[static_cast<size_t>(b)];
+        return own.isEmpty() ? QString::fromUtf8(ButtonInfo(static_cast<MsgDlgBtn>(b)).caption)
+                             : own;
+    };
     int buttonCount = 0;
+    int buttonWidth = kMsgButtonWidth;
+    const QFontMetrics buttonMetrics(buttonFont);
     for (int b = 0; b < kMsgDlgButtonCount; ++b) {
-        if (buttons & MsgButton(static_cast<MsgDlgBtn>(b))) ++buttonCount;
+        if (!(buttons & MsgButton(static_cast<MsgDlgBtn>(b)))) continue;
+        ++buttonCount;
+        // A longer caption of its own widens every button of the row alike.
+        const QString plain = QString(captionOf(b)).remove(QLatin1Char('&'));
+        buttonWidth = std::max(buttonWidth, buttonMetrics.horizontalAdvance(plain) + 16);
     }
-    layout_ = ComputeMsgDlgLayout(box.size(), hasPicture, buttonCount);
+    layout_ = ComputeMsgDlgLayout(box.size(), hasPicture, buttonCount, buttonWidth);
 
     auto* message = new QLabel(text, this);
     message->setObjectName(QStringLiteral("Message"));
@@ -59,15 +73,13 @@ TCMsgDlgWin::TCMsgDlgWin(const QString& text, MsgDlgKind kind, MsgDlgButtons but
         image->setGeometry(layout_.picture);
     }
 
-    QFont buttonFont = dialogFont;
-    buttonFont.setPointSize(8);
     int index = 0;
     QWidget* previous = nullptr;
     for (int b = 0; b < kMsgDlgButtonCount; ++b) {
         const auto bit = static_cast<MsgDlgBtn>(b);
         if (!(buttons & MsgButton(bit))) continue;
         const MsgDlgButtonInfo& info = ButtonInfo(bit);
-        auto* button = new QPushButton(QString::fromUtf8(info.caption), this);
+        auto* button = new QPushButton(captionOf(b), this);
         button->setObjectName(QString::fromUtf8(info.name));
         button->setFont(buttonFont);
         button->setGeometry(layout_.buttons[static_cast<size_t>(index++)]);
@@ -81,17 +93,21 @@ TCMsgDlgWin::TCMsgDlgWin(const QString& text, MsgDlgKind kind, MsgDlgButtons but
         previous = button;
         buttonOf_[b] = button;
     }
-    // A warning makes "No" the default button and puts it first in the tab order.
-    if (kind == mtWarning && buttonOf_[mbNo]) {
-        buttonOf_[mbNo]->setDefault(true);
-        QWidget* first = buttonOf_[mbNo];
+    // A warning makes "No" the default button, a question the button it names; the default
+    // button comes first in the tab order and has the focus.
+    int defaultButton = options.defaultButton;
+    if (defaultButton < 0 && kind == mtWarning) defaultButton = mbNo;
+    if (defaultButton >= 0 && defaultButton < kMsgDlgButtonCount && buttonOf_[defaultButton]) {
+        QPushButton* chosen = buttonOf_[defaultButton];
+        chosen->setDefault(true);
+        QWidget* first = chosen;
         for (int b = 0; b < kMsgDlgButtonCount; ++b) {
-            if (buttonOf_[b] && b != mbNo) {
+            if (buttonOf_[b] && b != defaultButton) {
                 setTabOrder(first, buttonOf_[b]);
                 first = buttonOf_[b];
             }
         }
-        buttonOf_[mbNo]->setFocus();
+        chosen->setFocus();
     }
 
     setWindowTitle(KindCaption(kind, QApplication::applicationDisplayName()));
@@ -147,9 +163,10 @@ MsgDlgHandler SetMsgDlgHandler(MsgDlgHandler handler) {
     return previous;
 }
 
-int16_t ShowMsgDlg(const QString& text, MsgDlgKind kind, MsgDlgButtons buttons, int helpContext) {
-    if (Handler()) return Handler()(MsgDlgRequest{text, kind, buttons, helpContext});
-    TCMsgDlgWin dialog(text, kind, buttons, helpContext, QApplication::activeWindow());
+int16_t ShowMsgDlg(const QString& text, MsgDlgKind kind, MsgDlgButtons buttons, int helpContext,
+                   const MsgDlgOptions& options) {
+    if (Handler()) return Handler()(MsgDlgRequest{text, kind, buttons, helpContext, options});
+    TCMsgDlgWin dialog(text, kind, buttons, helpContext, QApplication::activeWindow(), options);
     const int result = dialog.exec();
     return static_cast<int16_t>(result == 0 ? mrCancel : result);
 }

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <array>
 #include <functional>
 
 #include "controls/MsgDlgLayout.h"
@@ -12,12 +13,26 @@ class QPushButton;
 
 namespace tw::controls {
 
+// What a question adds to a plain message: the button that Enter presses and that has the focus
+// (a warning's default is "No"), and captions of its own for some buttons (a question with
+// answers such as "Download first" uses the bits of Yes, No and Cancel with other captions).
+struct MsgDlgOptions {
+    int defaultButton = -1;                            // a MsgDlgBtn, or -1 for the kind's default
+    std::array<QString, kMsgDlgButtonCount> captions;  // empty: the button's own caption
+
+    static MsgDlgOptions Default(MsgDlgBtn button) {
+        MsgDlgOptions o;
+        o.defaultButton = button;
+        return o;
+    }
+};
+
 // The modal dialog: text, kind picture, button row, caption of the kind.
 class TCMsgDlgWin : public QDialog {
     Q_OBJECT
   public:
     TCMsgDlgWin(const QString& text, MsgDlgKind kind, MsgDlgButtons buttons, int helpContext,
-                QWidget* parent = nullptr);
+                QWidget* parent = nullptr, const MsgDlgOptions& options = {});
 
     int HelpContext() const { return helpContext_; }
     // The button of a bit, or nullptr when the set lacks it.
@@ -46,6 +61,7 @@ struct MsgDlgRequest {
     MsgDlgKind kind;
     MsgDlgButtons buttons;
     int helpContext;
+    MsgDlgOptions options = {};
 };
 using MsgDlgHandler = std::function<int16_t(const MsgDlgRequest&)>;
 
@@ -67,6 +83,7 @@ class ScopedMsgDlgHandler {
 
 // Shows the message modally and returns the modal result of the pressed button (mrCancel when
 // the window is closed from its title bar).
-int16_t ShowMsgDlg(const QString& text, MsgDlgKind kind, MsgDlgButtons buttons, int helpContext);
+int16_t ShowMsgDlg(const QString& text, MsgDlgKind kind, MsgDlgButtons buttons, int helpContext,
+                   const MsgDlgOptions& options = {});
 
 }  // namespace tw::controls

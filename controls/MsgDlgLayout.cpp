@@ -39,8 +39,9 @@ QString KindCaption(MsgDlgKind kind, const QString& applicationTitle) {
 
 bool KindHasPicture(MsgDlgKind kind) { return kind >= mtWarning && kind <= mtConfirmation; }
 
-MsgDlgLayout ComputeMsgDlgLayout(QSize textSize, bool hasPicture, int buttonCount) {
-    constexpr int kButtonPitch = 103;  // button width + 8 pixels between buttons
+MsgDlgLayout ComputeMsgDlgLayout(QSize textSize, bool hasPicture, int buttonCount,
+                                 int buttonWidth) {
+    const int kButtonPitch = buttonWidth + 8;
     const int tw = textSize.width();
     const int th = textSize.height();
     int contentWidth = tw + 20;
@@ -70,7 +71,7 @@ MsgDlgLayout ComputeMsgDlgLayout(QSize textSize, bool hasPicture, int buttonCoun
     const int top = bottom + 10;
     int x = layout.client.width() / 2 - buttonRow / 2 + 15;
     for (int i = 0; i < buttonCount; ++i) {
-        layout.buttons.emplace_back(x, top, kMsgButtonWidth, kMsgButtonHeight);
+        layout.buttons.emplace_back(x, top, buttonWidth, kMsgButtonHeight);
         x += kButtonPitch;
     }
     return layout;

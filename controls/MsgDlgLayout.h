@@ -70,6 +70,9 @@ struct MsgDlgLayout {
 };
 
 // `textSize` is the text's bounding box measured with word wrap within half the screen width.
-MsgDlgLayout ComputeMsgDlgLayout(QSize textSize, bool hasPicture, int buttonCount);
+// Buttons are `buttonWidth` wide (wider than the standard 95 only for longer captions), 8 pixels
+// apart.
+MsgDlgLayout ComputeMsgDlgLayout(QSize textSize, bool hasPicture, int buttonCount,
+                                 int buttonWidth = kMsgButtonWidth);
 
 }  // namespace tw::controls

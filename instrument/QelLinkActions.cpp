@@ -2,9 +2,11 @@
 // functions and Show Data Memory. Each one checks the busy state first, runs the operation of
 // instrument/core and shows what it reports.
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 #include "controls/CButton.h"
 #include "controls/CEdit.h"
@@ -24,19 +26,58 @@ const QString kReadingData = QStringLiteral("Reading Data...");
 const QString kWritingData = QStringLiteral("Writing Data...");
 const QString kLoadNewData = QStringLiteral("Load new Data?");
 
+QString Caption(ServiceFunction function) {
+    switch (function) {
+        case ServiceFunction::SelfTest:
+            return QStringLiteral("Selftest");
+        case ServiceFunction::StartCalibration:
+            return QStringLiteral("Start Calibration");
+        case ServiceFunction::Reset:
+            return QStringLiteral("Reset Instrument");
+        case ServiceFunction::ClearLog:
+            return QStringLiteral("Clear Log Data Memory");
+    }
+    return {};
+}
+
+// The first line of an outcome's message, for the status bar.
+QString FirstLine(const Outcome& outcome) {
+    const QString text = QString::fromStdString(outcome.message);
+    return text.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0);
+}
+
 }  // namespace
+
+QString ResetQuestion(const QString& serial) {
+    return QStringLiteral("Reset the instrument with serial number %1?").arg(serial);
+}
+
+QString ClearLogQuestion(const QString& serial, bool downloaded) {
+    QString text =
+        QStringLiteral("Clear the log data memory of the instrument with serial number %1?\n")
+            .arg(serial);
+    text += downloaded ? QStringLiteral("The data it holds is lost.")
+                       : QStringLiteral(
+                             "Its data memory has not been downloaded since the "
+                             "instrument was read.");
+    return text;
+}
 
 // ---- Read Settings ----
 
 void TQELLinkMainForm::ReadQELBtnClick() {
     if (IsBusy() || !state_) return;
     const BusyScope busy(*this);
+    // A fresh read may find an instrument that was used since: its memory is not saved yet.
+    memorySavedSinceRead_ = false;
     ShowWait(kReadingData, true);
-    ReadInstrument(/*withSettingsPage=*/true);
+    const ReadOutcome read = ReadInstrument(/*withSettingsPage=*/true);
     ShowWait(kReadingData, false);
+    Report(QStringLiteral("Read Settings"), read.outcome,
+           QStringLiteral("instrument %1 read.").arg(ui_.SerialID->text()));
 }
 
-void TQELLinkMainForm::ReadInstrument(bool withSettingsPage) {
+ReadOutcome TQELLinkMainForm::ReadInstrument(bool withSettingsPage) {
     // At level 0 only a complete read makes the settings writable.
     if (FAccessLevel == 0) ui_.WriteSettingsBtn->setEnabled(false);
     WaitCursor cursor;
@@ -48,12 +89,14 @@ void TQELLinkMainForm::ReadInstrument(bool withSettingsPage) {
         cursor.Restore();
         ShowOutcome(read.outcome);
     }
+    return read;
 }
 
 void TQELLinkMainForm::AfterRead(const ReadOutcome& read) {
     if (!read.clipboardText.empty()) {
         QGuiApplication::clipboard()->setText(QString::fromStdString(read.clipboardText));
     }
+    if (read.identityRead) emit instrumentRead(ui_.SerialID->text());
     if (FAccessLevel == 0) {
         ui_.WriteSettingsBtn->setEnabled(
             WriteSettingsEnabledAfterRead(FAccessLevel, program_.BoxReady, read));
@@ -66,11 +109,14 @@ void TQELLinkMainForm::WriteSettingsBtnClick() {
     if (IsBusy() || !state_) return;
     const BusyScope busy(*this);
     ShowWait(kWritingData, true);
-    WriteInstrument();
+    const Outcome outcome = WriteInstrument();
     ShowWait(kWritingData, false);
+    Report(QStringLiteral("Write Settings"), outcome,
+           QStringLiteral("settings written to instrument %1 and read back.")
+               .arg(ui_.SerialID->text()));
 }
 
-void TQELLinkMainForm::WriteInstrument() {
+Outcome TQELLinkMainForm::WriteInstrument() {
     ControlsToState();
     WaitCursor cursor;
     const WriteOutcome write =
@@ -82,6 +128,7 @@ void TQELLinkMainForm::WriteInstrument() {
         cursor.Restore();
         ShowOutcome(write.outcome);
     }
+    return write.outcome;
 }
 
 // ---- Service functions ----
@@ -94,17 +141,94 @@ void TQELLinkMainForm::ClearLogBtnClick() { RunService(ServiceFunction::ClearLog
 void TQELLinkMainForm::RunService(ServiceFunction function) {
     // Nothing to address before an instrument was read.
     if (!state_ || IsBusy() || state_->fields.iID.empty()) return;
+    const QString caption = Caption(function);
+    const ServiceAnswer answer = AskBeforeService(function);
+    if (answer == ServiceAnswer::Cancel) {
+        emit actionReported(caption + QStringLiteral(": cancelled, nothing was sent."), {});
+        return;
+    }
     const BusyScope busy(*this);
+    if (answer == ServiceAnswer::DownloadFirst) {
+        ShowWait(kReadingData, true);
+        const DownloadOutcome download = DownloadDataMemory(Context(), *state_);
+        ShowWait(kReadingData, false);
+        if (!ReportDownload(download)) {
+            emit actionReported(caption + QStringLiteral(": not cleared, the download failed."),
+                                {});
+            return;
+        }
+    }
     const ServiceOutcome result = RunServiceFunction(Context(), *state_, function);
-    ShowOutcome(result.outcome);
+    // Every function says how it ended: a failure as an error box, success in the status bar.
+    const Outcome outcome = result.outcome.ok ? result.outcome : CommunicationFailure();
+    ShowOutcome(outcome);
+    Report(caption, outcome,
+           QStringLiteral("acknowledged by instrument %1.").arg(ui_.SerialID->text()));
+    // An empty memory holds nothing that could be lost.
+    if (outcome.ok && function == ServiceFunction::ClearLog) memorySavedSinceRead_ = true;
+}
+
+TQELLinkMainForm::ServiceAnswer TQELLinkMainForm::AskBeforeService(ServiceFunction function) {
+    const QString serial = ui_.SerialID->text();
+    if (function == ServiceFunction::Reset) {
+        const int answer = controls::ShowMsgDlg(ResetQuestion(serial), controls::mtConfirmation,
+                                                controls::kMbYesNo, 0,
+                                                controls::MsgDlgOptions::Default(controls::mbNo));
+        return answer == controls::mrYes ? ServiceAnswer::Proceed : ServiceAnswer::Cancel;
+    }
+    if (function != ServiceFunction::ClearLog) return ServiceAnswer::Proceed;
+    if (memorySavedSinceRead_) {
+        const int answer = controls::ShowMsgDlg(ClearLogQuestion(serial, true),
+                                                controls::mtConfirmation, controls::kMbYesNo, 0,
+                                                controls::MsgDlgOptions::Default(controls::mbNo));
+        return answer == controls::mrYes ? ServiceAnswer::Proceed : ServiceAnswer::Cancel;
+    }
+    // Not saved since it was read: offer to save the data memory before it is erased.
+    controls::MsgDlgOptions options = controls::MsgDlgOptions::Default(controls::mbCancel);
+    options.captions[controls::mbYes] = kDownloadFirstCaption;
+    options.captions[controls::mbNo] = kClearWithoutSavingCaption;
+    const int answer = controls::ShowMsgDlg(
+        ClearLogQuestion(serial, false), controls::mtConfirmation,
+        controls::kMbYesNo | controls::MsgButton(controls::mbCancel), 0, options);
+    if (answer == controls::mrYes) return ServiceAnswer::DownloadFirst;
+    if (answer == controls::mrNo) return ServiceAnswer::Proceed;
+    return ServiceAnswer::Cancel;
+}
+
+void TQELLinkMainForm::Report(const QString& action, const Outcome& outcome,
+                              const QString& success) {
+    if (outcome.ok) {
+        emit actionReported(action + QStringLiteral(": ") + success, {});
+    } else {
+        const QString why =
+            outcome.HasMessage() ? FirstLine(outcome) : QString::fromLatin1(kCommunicationError);
+        emit actionReported(action + QStringLiteral(": ") + why, {});
+    }
+}
+
+bool TQELLinkMainForm::ReportDownload(const DownloadOutcome& download) {
+    if (download.fileWritten) {
+        const QString path = QDir::toNativeSeparators(QString::fromStdString(download.path));
+        emit actionReported(QStringLiteral("Data memory saved as %1").arg(path),
+                            QString::fromStdString(download.path));
+    }
+    if (!download.outcome.ok) {
+        ShowOutcome(download.outcome);
+        if (!download.fileWritten) Report(QStringLiteral("Show Data Memory"), download.outcome, {});
+        return false;
+    }
+    memorySavedSinceRead_ = true;
+    return download.fileWritten;
 }
 
 // ---- Show Data Memory ----
 
 void TQELLinkMainForm::ShowDataBtnClick() {
     if (IsBusy() || !state_) return;
+    // Enter answers Yes: loading new data is what the button is for.
     const int answer =
-        controls::ShowMsgDlg(kLoadNewData, controls::mtInformation, controls::kMbYesNo, 0);
+        controls::ShowMsgDlg(kLoadNewData, controls::mtInformation, controls::kMbYesNo, 0,
+                             controls::MsgDlgOptions::Default(controls::mbYes));
     // Closed without an answer: nothing was asked for.
     if (answer != controls::mrYes && answer != controls::mrNo) return;
     if (answer == controls::mrYes && state_->fields.iID.empty()) {
@@ -120,11 +244,18 @@ void TQELLinkMainForm::ShowDataBtnClick() {
         ReadInstrument(/*withSettingsPage=*/false);
         const DownloadOutcome download = DownloadDataMemory(Context(), *state_);
         ShowWait(kReadingData, false);
-        if (!download.outcome.ok) {
-            ShowOutcome(download.outcome);
+        if (!ReportDownload(download)) return;
+        fileName = QString::fromStdString(download.path);
+        if (ClosePending()) {
+            // The program is closing: the file is safe, the viewer is not opened.
+            ShowOutcome(Outcome::Failure(
+                MessageKind::Information,
+                QStringLiteral("The data memory was saved as %1.\nThe viewer is not opened "
+                               "because the program is closing.")
+                    .arg(QDir::toNativeSeparators(fileName))
+                    .toStdString()));
             return;
         }
-        if (download.fileWritten) fileName = QString::fromStdString(download.path);
     } else {
         fileName = AskDataLogFile();
     }

@@ -195,7 +195,7 @@ void BuildIdentity(Builder& b, QelLinkControls& c) {
     constexpr int kRow2Y = 87;
     c.rm1 = b.Display(g, "rm1", "Radiomodul serial ID", {8, kRow2Y, 150, kEditHeight});
     c.rm2 = b.Display(g, "rm2", "Radiomodul firmware version", {166, kRow2Y, 190, kEditHeight});
-    c.rm3 = b.Display(g, "rm3", "Prefered base ID", {364, kRow2Y, 120, kEditHeight});
+    c.rm3 = b.Display(g, "rm3", "Preferred base ID", {364, kRow2Y, 120, kEditHeight});
     for (controls::TCEdit* e : {c.rm1, c.rm2, c.rm3}) e->hide();
 }
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -55,6 +56,23 @@ void TQELLinkMainForm::ConnectHandlers() {
     connect(ui_.ShowDataBtn, &controls::TCButton::clicked, this,
             &TQELLinkMainForm::ShowDataBtnClick);
     connect(ui_.tempTrack, &QSlider::valueChanged, this, &TQELLinkMainForm::tempTrackChange);
+
+    // Keyboard shortcuts of the main actions, live wherever the focus is in the main window.
+    // They press the button, so what the button allows (shown, enabled, not busy) applies.
+    const std::pair<controls::TCButton*, QKeySequence> shortcuts[] = {
+        {ui_.ReadQELBtn, QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {ui_.WriteSettingsBtn, QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {ui_.ShowDataBtn, QKeySequence(Qt::CTRL | Qt::Key_D)},
+    };
+    for (const auto& [button, keys] : shortcuts) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, button, [button] {
+            if (button->isVisible() && button->isEnabled()) button->Click();
+        });
+        button->setToolTip(QStringLiteral("%1 (%2)").arg(button->Caption(),
+                                                         keys.toString(QKeySequence::NativeText)));
+    }
     ui_.TempL->OnChanged = [this](controls::TCEdit*) { TempLChanged(); };
     ui_.TempL->OnKeyDown = [this](controls::TCEdit* sender, int& key,
                                   Qt::KeyboardModifiers modifiers) {

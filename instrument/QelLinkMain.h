@@ -11,6 +11,7 @@
 
 #include "instrument/DataViewerHandOver.h"
 #include "instrument/QelLinkLayout.h"
+#include "instrument/core/Download.h"
 #include "instrument/core/InstrumentState.h"
 #include "instrument/core/Outcome.h"
 #include "instrument/core/ReadInstrument.h"
@@ -25,6 +26,14 @@ namespace tw::instrument {
 
 // The filter of the open dialog for stored DataLog files.
 inline constexpr const char* kDataLogFilter = "QEL DataLog (*.DataLog)";
+
+// The questions before the destructive service functions, naming the instrument. Clearing asks
+// differently when the data memory was not downloaded since the instrument was read.
+QString ResetQuestion(const QString& serial);
+QString ClearLogQuestion(const QString& serial, bool downloaded);
+// The answers of the clear question without a download: Yes, No and Cancel with these captions.
+inline const QString kDownloadFirstCaption = QStringLiteral("&Download first");
+inline const QString kClearWithoutSavingCaption = QStringLiteral("Clear &without saving");
 
 class TQELLinkMainForm : public shell::ToolWindow {
     Q_OBJECT
@@ -77,9 +86,17 @@ class TQELLinkMainForm : public shell::ToolWindow {
     InstrumentContext Context() const;
     // Reads the instrument into the fields (with the settings page for Read and Write Settings,
     // without it before a download) under the hourglass; shows what went wrong.
-    void ReadInstrument(bool withSettingsPage);
-    void WriteInstrument();
+    ReadOutcome ReadInstrument(bool withSettingsPage);
+    Outcome WriteInstrument();
     void RunService(ServiceFunction function);
+    enum class ServiceAnswer { Proceed, Cancel, DownloadFirst };
+    // Asks before reset and clearing the log; the other functions run without a question.
+    ServiceAnswer AskBeforeService(ServiceFunction function);
+    // Reports an action's outcome to the main window's status bar: `success` or the first line
+    // of the failure's message.
+    void Report(const QString& action, const Outcome& outcome, const QString& success);
+    // Says where a download was saved and shows its failure; true when it saved the memory.
+    bool ReportDownload(const DownloadOutcome& download);
     // The parts of a read every action shows alike: clipboard and the "Write Settings" rule.
     void AfterRead(const ReadOutcome& read);
     QString AskDataLogFile();
@@ -96,6 +113,8 @@ class TQELLinkMainForm : public shell::ToolWindow {
     int FAccessLevel = 0;
     bool FTrackActive = false;
     int FReadPageCount = 0;
+    // The data memory was saved in a DataLog file since Read Settings last read the instrument.
+    bool memorySavedSinceRead_ = false;
     // Fields, setting controls and FDataStream, the bytes of the last page read or downloaded.
     std::unique_ptr<InstrumentState> state_;
 };

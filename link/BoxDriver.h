@@ -45,7 +45,7 @@ constexpr uint32_t kDcbDtrControlMask = 0x0030;  // 1 = DTR_CONTROL_ENABLE
 constexpr uint32_t kDcbRtsControlMask = 0x3000;  // 3 = RTS_CONTROL_TOGGLE
 
 class BoxDriver {
-public:
+  public:
     virtual ~BoxDriver() = default;
 
     // Short name of the backend for messages: "D2xx", "Serial", "Sim".
@@ -80,6 +80,8 @@ public:
     // Why the last CreateByDescription failed, in words a technician can act on (device path and
     // the system's reason), or empty when the backend cannot tell.
     virtual std::string LastOpenError() const { return {}; }
+    // The device the open box is reached through ("/dev/ttyUSB0"), where the backend has one.
+    virtual std::string DeviceName() const { return {}; }
 };
 
 }  // namespace tw

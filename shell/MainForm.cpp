@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QMenuBar>
 #include <QLayout>
+#include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QStatusBar>
+#include <QScreen>
 #include <QTimer>
 #include <functional>
 
@@ -13,6 +13,7 @@
 #include "controls/CLabel.h"
 #include "controls/CMsgDlg.h"
 #include "controls/CPanel.h"
+#include "platform/DateFormat.h"
 #include "platform/ProgramFolder.h"
 #include "shell/Glyphs.h"
 #include "shell/InfoMain.h"
@@ -54,6 +55,14 @@ class GlyphOnFirstPaint : public QObject {
 
 }  // namespace
 
+QString NoPasswordConfiguredText(const std::string& settingsPath) {
+    return QStringLiteral(
+               "No access password is configured, so the access level stays 0.\n"
+               "To set one, run \"tarnwick-cli hash-password --level 2\" (or --level 1) and "
+               "add the line it prints to section [Access] of the settings file:\n%1")
+        .arg(QString::fromStdString(settingsPath));
+}
+
 TMainForm::TMainForm(Program& program, ToolFactory makeInstrumentWindow, ToolFactory makeTagWriter,
                      QWidget* parent)
     : QMainWindow(parent),
@@ -66,7 +75,17 @@ TMainForm::TMainForm(Program& program, ToolFactory makeInstrumentWindow, ToolFac
                        [this] { setWindowIcon(QIcon(QPixmap::fromImage(ProgramIcon()))); });
     BuildControls();
     BuildMenu();
+    SetNormalGeometry();
     FormCreate();
+}
+
+void TMainForm::SetNormalGeometry() {
+    // Opened maximised, the window still needs a normal size for when the user un-maximises it:
+    // enough for a docked tool window and the status bar, within the screen.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QSize size(std::min(1024, area.width()), std::min(720, area.height()));
+    setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
 }
 
 TMainForm::~TMainForm() {
@@ -142,7 +161,12 @@ void TMainForm::BuildMenu() {
 
     Help1_ = menuBar()->addMenu("Help");
     Help1_->setObjectName("Help1");
-    Help1_->addAction("Info", this, &TMainForm::Info1Click)->setObjectName("Info1");
+    QAction* info = Help1_->addAction("Info", this, &TMainForm::Info1Click);
+    info->setObjectName("Info1");
+    info->setShortcut(QKeySequence(Qt::Key_F1));
+
+    status_ = new MainStatusBar(this);
+    setStatusBar(status_);
 }
 
 void TMainForm::FormCreate() {
@@ -159,6 +183,7 @@ void TMainForm::FormCreate() {
 
     const BoxStartupResult started = StartBox(link);
     program_.BoxReady = started.boxReady;
+    status_->SetBoxState(QString::fromStdString(BoxStateText(started)));
     if (!started.boxReady) {
         QString text = QString::fromStdString(started.message);
         if (!started.detail.empty()) text += "\n" + QString::fromStdString(started.detail);
@@ -187,8 +212,7 @@ void TMainForm::ArrangePanels() {
     const QSize client = client_->size();
     DebugPanel_->setGeometry(0, client.height() - debugHeight, client.width(), debugHeight);
     CLabel1_->setGeometry(5, 5, std::max(0, client.width() - 10), 20);
-    DebugMemo_->setGeometry(5, 25, std::max(0, client.width() - 10),
-                            std::max(0, debugHeight - 30));
+    DebugMemo_->setGeometry(5, 25, std::max(0, client.width() - 10), std::max(0, debugHeight - 30));
 
     std::optional<Size> tool;
     if (QelLinkWindow_) {
@@ -196,8 +220,9 @@ void TMainForm::ArrangePanels() {
     } else if (TagWriterWindow_) {
         tool = Size{TagWriterWindow_->width(), TagWriterWindow_->height()};
     }
-    const PanelArrangement a = shell::ArrangePanels({client.width(), client.height()}, debugHeight,
-                                                    tool, {BtnPanel_->width(), BtnPanel_->height()});
+    const PanelArrangement a =
+        shell::ArrangePanels({client.width(), client.height()}, debugHeight, tool,
+                             {BtnPanel_->width(), BtnPanel_->height()});
     DockPanel_->setVisible(a.dockVisible);
     if (a.dockVisible) DockPanel_->move(a.dockPos.x, a.dockPos.y);
     BtnPanel_->setVisible(a.buttonsVisible);
@@ -210,7 +235,9 @@ void TMainForm::SetMenuEnabled(bool enabled) {
     Help1_->menuAction()->setEnabled(enabled);
 }
 
-void TMainForm::QelLink1Click() { OpenTool(makeInstrumentWindow_, QelLinkWindow_, TagWriterWindow_); }
+void TMainForm::QelLink1Click() {
+    OpenTool(makeInstrumentWindow_, QelLinkWindow_, TagWriterWindow_);
+}
 
 void TMainForm::agWriter1Click() { OpenTool(makeTagWriter_, TagWriterWindow_, QelLinkWindow_); }
 
@@ -223,6 +250,8 @@ void TMainForm::OpenTool(ToolFactory& factory, QPointer<ToolWindow>& slot,
     slot = window;
     connect(window, &ToolWindow::busyChanged, this, &TMainForm::OnToolBusyChanged);
     connect(window, &ToolWindow::logLine, this, &TMainForm::AddLogLine);
+    connect(window, &ToolWindow::actionReported, this, &TMainForm::ReportAction);
+    connect(window, &ToolWindow::instrumentRead, status_, &MainStatusBar::SetInstrument);
     DockPanel_->resize(window->width() + 5, window->height() + 5);
     ArrangePanels();
     window->setParent(DockPanel_);
@@ -245,9 +274,31 @@ void TMainForm::DestroyTool(QPointer<ToolWindow>& slot) {
 void TMainForm::Exit1Click() { close(); }
 
 void TMainForm::ChangeUser1Click() {
-    FAccessLevel = AskAccessLevelHook ? AskAccessLevelHook()
-                                      : AskAccessLevel(program_.settings, this);
+    const int level = AskAccessLevelHook ? AskAccessLevelHook() : AskAccessLevelWithDialog();
+    if (level < 0) return;  // nothing was asked: the level stays
+    FAccessLevel = level;
     if (QelLinkWindow_) QelLinkWindow_->SetAccessLevel(FAccessLevel);
+    status_->SetAccessLevel(FAccessLevel);
+    // The dialog gives 0 only when it was cancelled or closed: a wrong password keeps it open.
+    ReportAction(FAccessLevel == 0
+                     ? QStringLiteral("Change User cancelled: access level 0.")
+                     : QStringLiteral("Change User: access level %1.").arg(FAccessLevel));
+}
+
+int TMainForm::AskAccessLevelWithDialog() {
+    const ProgramSettings& s = program_.settings;
+    if (s.passwordLevel1Hash.empty() && s.passwordLevel2Hash.empty()) {
+        controls::ShowMsgDlg(NoPasswordConfiguredText(program_.settingsPath),
+                             controls::mtInformation, controls::kMbOKOnly, 0);
+        return -1;
+    }
+    return AskAccessLevel(s, this);
+}
+
+void TMainForm::ReportAction(const QString& text, const QString& filePath) {
+    const QString time =
+        QString::fromStdString(FormatDateTime("hh:nn:ss", program_.clock->LocalNow()));
+    status_->ReportAction(time, text, filePath);
 }
 
 void TMainForm::Info1Click() {
@@ -283,13 +334,12 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     if (AnyToolBusy()) {
         if (!closePending_) {
             closePending_ = true;
+            // The running action opens nothing further (no viewer after a download).
+            for (ToolWindow* tool : {QelLinkWindow_.data(), TagWriterWindow_.data()}) {
+                if (tool) tool->SetClosePending(true);
+            }
             // Says why the window stays: it closes by itself when the action has ended.
-            QStatusBar* status = statusBar();
-            status->setSizeGripEnabled(false);
-            status->show();
-            layout()->activate();
-            status->showMessage(kClosePendingText);
-            ArrangePanels();
+            status_->showMessage(kClosePendingText);
         }
         event->ignore();
         return;

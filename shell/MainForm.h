@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "shell/Program.h"
+#include "shell/StatusBar.h"
 #include "shell/ToolWindow.h"
 
 class QAction;
@@ -25,9 +26,12 @@ namespace tw::shell {
 inline const QString kClosePendingText =
     QStringLiteral("The program closes as soon as the running action has ended.");
 
+// Change User when the settings file holds no password hash for either level.
+QString NoPasswordConfiguredText(const std::string& settingsPath);
+
 class TMainForm : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // Creates a tool window for the main window (its parent is set when it is docked).
     using ToolFactory = std::function<ToolWindow*(class TMainForm& main)>;
 
@@ -45,6 +49,9 @@ public:
     ToolWindow* TagWriterWindow() const { return TagWriterWindow_; }
     // Enables or disables the top-level menu items File, Options and Help.
     void SetMenuEnabled(bool enabled);
+    // Shows an action's outcome in the status bar with the time of the program's clock.
+    void ReportAction(const QString& text, const QString& filePath = {});
+    MainStatusBar* StatusBar() const { return status_; }
 
     // Menu handlers.
     void QelLink1Click();
@@ -68,11 +75,11 @@ public:
     QMenu* Options1() const { return Options1_; }
     QMenu* Help1() const { return Help1_; }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void BuildControls();
     void BuildMenu();
     void FormCreate();
@@ -80,6 +87,10 @@ private:
     void DestroyTool(QPointer<ToolWindow>& slot);
     void OnToolBusyChanged(bool busy);
     bool AnyToolBusy() const;
+    // The password dialog; with no password configured it says how to make one instead.
+    int AskAccessLevelWithDialog();
+    // A size for the window when it is not maximised: room for a docked tool window, centred.
+    void SetNormalGeometry();
 
     Program& program_;
     ToolFactory makeInstrumentWindow_;
@@ -102,6 +113,7 @@ private:
     QMenu* File1_ = nullptr;
     QMenu* Options1_ = nullptr;
     QMenu* Help1_ = nullptr;
+    MainStatusBar* status_ = nullptr;
 };
 
 }  // namespace tw::shell

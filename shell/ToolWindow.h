@@ -9,21 +9,30 @@ namespace tw::shell {
 
 class ToolWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     using QWidget::QWidget;
 
     // True while an exchange runs: the main menu is disabled and the program does not end.
     bool IsBusy() const { return FBusy; }
     // The access level of Change User; only the instrument window uses it.
     virtual void SetAccessLevel(int level) { (void)level; }
+    // The main window is waiting to close until the running action has ended: the action does
+    // not open anything further (the data memory viewer after a download).
+    void SetClosePending(bool pending) { closePending_ = pending; }
+    bool ClosePending() const { return closePending_; }
 
-signals:
+  signals:
     // Emitted when the busy state changes; the main window enables its menu when it ends.
     void busyChanged(bool busy);
     // A line for the main window's log panel.
     void logLine(const QString& line);
+    // The outcome of an action for the main window's status bar ("Read Settings: done."); with
+    // `filePath`, the file the action saved, whose folder the status bar offers to open.
+    void actionReported(const QString& text, const QString& filePath);
+    // An instrument was read: its serial number.
+    void instrumentRead(const QString& serial);
 
-protected:
+  protected:
     // Sets the busy state; nothing happens when it is already so.
     void SetBusy(bool busy) {
         if (busy == FBusy) return;
@@ -36,18 +45,19 @@ protected:
     // entirely, its messages and the viewer included: the main window's held-back close runs
     // only then, so it never destroys the window under a dialog of that action.
     class BusyScope {
-    public:
+      public:
         explicit BusyScope(ToolWindow& window) : window_(window) { window_.SetBusy(true); }
         ~BusyScope() { window_.SetBusy(false); }
         BusyScope(const BusyScope&) = delete;
         BusyScope& operator=(const BusyScope&) = delete;
 
-    private:
+      private:
         ToolWindow& window_;
     };
 
-private:
+  private:
     bool FBusy = false;
+    bool closePending_ = false;
 };
 
 }  // namespace tw::shell

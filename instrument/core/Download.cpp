@@ -30,16 +30,30 @@ void AppendData(std::vector<uint8_t>& stream, const TCQelMsgRecord& record) {
 }
 
 DownloadOutcome Save(const InstrumentContext& ctx, const InstrumentState& state,
-                     const std::string& targetPath) {
+                     const std::string& targetPath, bool replaceTarget) {
     DownloadOutcome result;
-    result.path = targetPath.empty()
-                      ? JoinPath(ctx.dataLogFolder, DataLogFileName(state.fields.serialId,
-                                                                    ctx.link.clock().LocalNow()))
-                      : targetPath;
-    if (auto error = WriteFileAtomically(result.path, state.dataStream)) {
-        result.outcome = Outcome::Failure(MessageKind::Error, *error);
+    if (!targetPath.empty() && replaceTarget) {
+        if (auto error = WriteFileAtomically(targetPath, state.dataStream)) {
+            result.outcome = Outcome::Failure(MessageKind::Error, *error);
+            return result;
+        }
+        result.path = targetPath;
+        result.fileWritten = true;
         return result;
     }
+    const std::string wanted =
+        targetPath.empty()
+            ? JoinPath(ctx.dataLogFolder,
+                       DataLogFileName(state.fields.serialId, ctx.link.clock().LocalNow()))
+            : targetPath;
+    const NewFileResult written = WriteNewFileAtomically(
+        wanted, state.dataStream, targetPath.empty() ? WhenTaken::Number : WhenTaken::Refuse);
+    if (written.error) {
+        result.path = wanted;
+        result.outcome = Outcome::Failure(MessageKind::Error, *written.error);
+        return result;
+    }
+    result.path = written.path;
     result.fileWritten = true;
     return result;
 }
@@ -56,7 +70,7 @@ std::vector<PageChunk> DownloadChunks(int pagesPerRequest) {
 }
 
 DownloadOutcome DownloadDataMemory(const InstrumentContext& ctx, InstrumentState& state,
-                                   const std::string& targetPath) {
+                                   const std::string& targetPath, bool replaceTarget) {
     BoxLink& link = ctx.link;
     state.dataStream.clear();
     const auto address = HexToInt(state.fields.iID);
@@ -74,7 +88,7 @@ DownloadOutcome DownloadDataMemory(const InstrumentContext& ctx, InstrumentState
                                        static_cast<uint8_t>(kLastPage), 0, /*showError=*/false);
         AppendHeader(state.dataStream, link.clock().LocalNow(), state.fields.serialId);
         AppendData(state.dataStream, *record);
-        DownloadOutcome result = Save(ctx, state, targetPath);
+        DownloadOutcome result = Save(ctx, state, targetPath, replaceTarget);
         // The file holds whatever came; a bad reply still fails the download.
         if (result.fileWritten && !valid) result.outcome = CommunicationFailure();
         return result;
@@ -105,7 +119,7 @@ DownloadOutcome DownloadDataMemory(const InstrumentContext& ctx, InstrumentState
             ++failures;
         }
     }
-    return Save(ctx, state, targetPath);
+    return Save(ctx, state, targetPath, replaceTarget);
 }
 
 NewDataOutcome LoadNewData(const InstrumentContext& ctx, InstrumentState& state,

@@ -31,12 +31,15 @@ struct DownloadOutcome {
     std::string path;  // the full name of the file written
 };
 
-// Downloads the memory from the address in the Instr. ID field and saves header and image to
-// `targetPath`, or, when it is empty, to the DataLog folder under the serial number and the
-// current time. The one-request download saves whatever came and still fails on a bad reply; the
-// chunked download gives up without a file after five failed requests in all.
+// Downloads the memory from the address in the Instr. ID field and saves header and image.
+// Without `targetPath` the file goes to the DataLog folder under the serial number and the
+// current time; when that name is taken (a second download within the same minute) it gets "_2",
+// "_3", ... before the extension, so an earlier download is never replaced. With `targetPath` the
+// file is written there; a file of that name is replaced only with `replaceTarget`, otherwise the
+// download fails without writing. The one-request download saves whatever came and still fails
+// on a bad reply; the chunked download gives up without a file after five failed requests in all.
 DownloadOutcome DownloadDataMemory(const InstrumentContext& ctx, InstrumentState& state,
-                                   const std::string& targetPath = {});
+                                   const std::string& targetPath = {}, bool replaceTarget = false);
 
 // "Load new data" as the window runs it: refuses without an instrument address, reads the
 // identity again (its failure does not stop the download: the last address is used) and

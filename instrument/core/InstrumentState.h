@@ -26,6 +26,17 @@ struct InstrumentFields {
     friend bool operator==(const InstrumentFields&, const InstrumentFields&) = default;
 };
 
+// The instrument clock as the last identity read found it, with the moment of that read on the
+// steady clock and the date and time texts it put into the fields. While the fields still hold
+// those texts, a write sends this clock advanced by the time passed since the read, so writing
+// the settings does not turn the instrument's clock back.
+struct ClockRead {
+    LocalDateTime instrumentClock;
+    int64_t steadyMs = 0;
+    std::string iDate;
+    std::string iTime;
+};
+
 struct InstrumentState {
     InstrumentFields fields;
     SettingsControls controls;
@@ -36,6 +47,8 @@ struct InstrumentState {
     std::optional<InstrumentSettings> settingsRead;
     // The raw identity of the last successful identity read.
     std::optional<uint32_t> serialNumber;
+    // The instrument clock of the last identity read; none when it held no valid date and time.
+    std::optional<ClockRead> clockRead;
 };
 
 // What the operations need from outside: the open link and the folders beside the program.

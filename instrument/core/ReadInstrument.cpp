@@ -37,19 +37,27 @@ void FillRadioModuleFields(const RadioModuleReply& rm, InstrumentFields& f) {
 }
 
 // The clock fields as a date in the short date format; the date field keeps its text when the
-// instrument's clock is no valid date.
-void FillDateAndTime(InstrumentFields& f) {
+// instrument's clock is no valid date. Returns the clock when date and time are valid.
+std::optional<LocalDateTime> FillDateAndTime(InstrumentFields& f) {
     const int year = 2000 + StrToIntDef(f.d[5], 0);
     const int month = StrToIntDef(f.d[4], 0);
     const int day = StrToIntDef(f.d[3], 0);
-    if (IsValidDate(year, month, day)) {
-        LocalDateTime date;
-        date.year = year;
-        date.month = month;
-        date.day = day;
-        f.iDate = FormatDateTime(GlobalFormatSettings().shortDateFormat, date);
-    }
     f.iTime = f.d[1] + ":" + f.d[2];
+    if (!IsValidDate(year, month, day)) return std::nullopt;
+    LocalDateTime clock;
+    clock.year = year;
+    clock.month = month;
+    clock.day = day;
+    f.iDate = FormatDateTime(GlobalFormatSettings().shortDateFormat, clock);
+    // The clock bytes are BCD: their hex digits are the decimal value.
+    const auto isDecimal = [](const std::string& t) {
+        return t.size() == 2 && t[0] >= '0' && t[0] <= '9' && t[1] >= '0' && t[1] <= '9';
+    };
+    if (!isDecimal(f.d[1]) || !isDecimal(f.d[2])) return std::nullopt;
+    clock.hour = StrToIntDef(f.d[1], 0);
+    clock.minute = StrToIntDef(f.d[2], 0);
+    if (clock.hour > 23 || clock.minute > 59) return std::nullopt;
+    return clock;
 }
 
 }  // namespace
@@ -121,7 +129,12 @@ ReadOutcome ReadInstrument(const InstrumentContext& ctx, InstrumentState& state,
         state.fields.radioModuleVisible = false;
     }
 
-    FillDateAndTime(state.fields);
+    if (const auto clock = FillDateAndTime(state.fields)) {
+        state.clockRead =
+            ClockRead{*clock, link.clock().NowMs(), state.fields.iDate, state.fields.iTime};
+    } else {
+        state.clockRead.reset();
+    }
 
     if (withSettingsPage) {
         bool pageRead = false;

@@ -7,9 +7,22 @@
 namespace tw::instrument {
 namespace {
 
-void SetFromPcClock(InstrumentFields& f, const LocalDateTime& now) {
-    f.iDate = FormatDateTime(GlobalFormatSettings().shortDateFormat, now);
-    f.iTime = FormatDateTime("hh:nn", now);
+void SetClockFields(InstrumentFields& f, const LocalDateTime& t) {
+    f.iDate = FormatDateTime(GlobalFormatSettings().shortDateFormat, t);
+    f.iTime = FormatDateTime("hh:nn", t);
+}
+
+// While the date and time fields show what the last read found, the instrument's clock has run
+// on since: the fields get that clock advanced by the time passed. The read is moved forward
+// with them, so preparing twice gives the same clock.
+void AdvanceUntouchedClock(InstrumentState& state, int64_t steadyNowMs) {
+    if (!state.clockRead) return;
+    ClockRead& read = *state.clockRead;
+    InstrumentFields& f = state.fields;
+    if (f.iDate != read.iDate || f.iTime != read.iTime) return;
+    const LocalDateTime now = AddMilliseconds(read.instrumentClock, steadyNowMs - read.steadyMs);
+    SetClockFields(f, now);
+    read = ClockRead{now, steadyNowMs, f.iDate, f.iTime};
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -29,10 +42,14 @@ bool ParseTimeText(const std::string& text, int& hour, int& minute) {
 
 }  // namespace
 
-PreparedWrite PrepareWrite(InstrumentState& state, bool usePcDate, const LocalDateTime& now) {
+PreparedWrite PrepareWrite(InstrumentState& state, bool usePcDate, Clock& clock) {
     PreparedWrite result;
     InstrumentFields& f = state.fields;
-    if (f.iDate.empty() || usePcDate) SetFromPcClock(f, now);
+    if (f.iDate.empty() || usePcDate) {
+        SetClockFields(f, clock.LocalNow());
+    } else {
+        AdvanceUntouchedClock(state, clock.NowMs());
+    }
     state.controls.trackPosition = TempLChanged(state.controls.tempL);
 
     LocalDateTime date;
@@ -73,7 +90,7 @@ WriteOutcome WriteInstrument(const InstrumentContext& ctx, InstrumentState& stat
     }
     state.fields.iID = "0";
 
-    const PreparedWrite prepared = PrepareWrite(state, usePcDate, ctx.link.clock().LocalNow());
+    const PreparedWrite prepared = PrepareWrite(state, usePcDate, ctx.link.clock());
     if (!prepared.outcome.ok) {
         result.outcome = prepared.outcome;
         return result;

@@ -25,11 +25,13 @@ struct PreparedWrite {
     std::vector<WriteCommand> commands;  // the seven commands, in sending order
 };
 
-// Brings the fields into the state they are written from (PC date and time when the date field is
-// empty or `usePcDate` is set, the temperature field kept in range) and converts them into the
-// seven commands. Nothing is sent; a date or time that does not convert gives the conversion
+// Brings the fields into the state they are written from and converts them into the seven
+// commands. The clock: the PC's when the date field is empty or `usePcDate` is set; the
+// instrument's own clock advanced by the time passed since it was read while the date and time
+// fields still hold what that read showed; otherwise the fields as typed. The temperature field
+// is kept in range. Nothing is sent; a date or time that does not convert gives the conversion
 // error text and no commands.
-PreparedWrite PrepareWrite(InstrumentState& state, bool usePcDate, const LocalDateTime& now);
+PreparedWrite PrepareWrite(InstrumentState& state, bool usePcDate, Clock& clock);
 
 struct WriteOutcome {
     Outcome outcome;

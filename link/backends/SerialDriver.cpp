@@ -254,6 +254,7 @@ bool SerialDriver::OpenDevice(const std::string& path) {
     ::ioctl(fd, TIOCEXCL);
 
     fd_ = fd;
+    devicePathOpen_ = path;
     timeouts_ = FtCommTimeouts{};
     timeouts_.ReadTotalTimeoutConstant = kDefaultReadWindowMs;
     rtsControl_ = kRtsControlToggle;

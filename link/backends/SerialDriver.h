@@ -55,6 +55,7 @@ class SerialDriver final : public BoxDriver {
     bool IsOpen() const override { return fd_ >= 0; }
 
     std::string LastOpenError() const override { return lastOpenError_; }
+    std::string DeviceName() const override { return fd_ >= 0 ? devicePathOpen_ : std::string(); }
 
     // The ttyUSB names under <sysfsRoot>/class/tty in numeric order.
     std::vector<std::string> TtyNames() const;
@@ -72,6 +73,7 @@ class SerialDriver final : public BoxDriver {
     FtCommTimeouts timeouts_;
     uint32_t rtsControl_ = 0;  // the DCB's fRtsControl: 0 off, 1 on, 3 raised while sending
     std::string lastOpenError_;
+    std::string devicePathOpen_;
 };
 
 }  // namespace tw

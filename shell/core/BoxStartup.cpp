@@ -62,7 +62,34 @@ BoxStartupResult StartBox(BoxLink& link) {
         return result;
     }
     result.boxReady = true;
+    if (const BoxDriver* driver = link.ActiveDriver()) {
+        result.backend = driver->Name();
+        result.device = driver->DeviceName();
+    }
     return result;
+}
+
+std::string BoxStateText(const BoxStartupResult& started) {
+    const std::string prefix = "Interface box: ";
+    if (!started.boxReady) {
+        std::string reason;
+        if (started.message == kErrorLoadingDriver) {
+            reason = "no box driver could be loaded";
+        } else if (!started.detail.empty()) {
+            // The first line names the device and the system's reason; the hint stays in the
+            // start-up message.
+            reason = started.detail.substr(0, started.detail.find('\n'));
+        } else {
+            reason = std::string("no device \"") + kBoxDescription + "\" is connected";
+        }
+        return prefix + "not found \u2014 " + reason;
+    }
+    if (started.backend == "D2xx") return prefix + "D2XX";
+    if (started.backend == "Sim") return prefix + "simulator";
+    if (started.backend == "Serial") {
+        return prefix + "kernel serial" + (started.device.empty() ? "" : " " + started.device);
+    }
+    return prefix + started.backend;
 }
 
 }  // namespace tw::shell

@@ -21,6 +21,9 @@ struct BoxStartupResult {
     // Why the box could not be opened (device and the system's reason), when known, and on a
     // further line what the technician can do about it (OpenFailureHint), when there is a remedy.
     std::string detail;
+    // The backend that opened the box ("D2xx", "Serial", "Sim") and its device, when ready.
+    std::string backend;
+    std::string device;
 };
 
 inline constexpr const char* kErrorLoadingDriver = "Error loading FTD2XX.DLL!";
@@ -33,5 +36,9 @@ std::string OpenFailureHint(const std::string& reason);
 
 // LoadBoxDriver, then OpenInterfaceBox(2048, 2048, 9600, the box's description).
 BoxStartupResult StartBox(BoxLink& link);
+
+// How the status bar names the state of the box: "Interface box: D2XX", "Interface box: kernel
+// serial /dev/ttyUSB0", "Interface box: simulator" or "Interface box: not found — <reason>".
+std::string BoxStateText(const BoxStartupResult& started);
 
 }  // namespace tw::shell

@@ -26,7 +26,7 @@ inline constexpr const char* kErrorReadingTag = "Error reading TAG.";
 inline constexpr const char* kErrorWritingTag = "Error writing TAG.";
 inline constexpr const char* kNoDataToWrite = "No data to write.";
 inline constexpr const char* kBaseIdNotEightDigits =
-    "6791: The Base-ID must must consist of eight numbers.";
+    "6791: The Base-ID must consist of eight numbers.";
 inline constexpr const char* kBaseIdOutOfRange =
     "The Base-ID must be a number from 00000000 to 16777215.";
 

@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"write", "--base", "1234567", "--simulator"},
                 2,
                 "",
-                "6791: The Base-ID must must consist of eight numbers."},
+                "6791: The Base-ID must consist of eight numbers."},
         CliCase{"BaseNegative",
                 {"write", "--base", "-1234567", "--simulator"},
                 2,

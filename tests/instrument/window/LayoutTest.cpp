@@ -115,7 +115,7 @@ TEST_F(WindowLayout, NamesCaptionsAndDefaults) {
         {"SerialID", "Serial ID", ""},
         {"rm1", "Radiomodul serial ID", ""},
         {"rm2", "Radiomodul firmware version", ""},
-        {"rm3", "Prefered base ID", ""},
+        {"rm3", "Preferred base ID", ""},
         {"iDate", "Date", ""},
         {"iTime", "Time", ""},
         {"TempL", "Temperature", "160"},

@@ -187,13 +187,15 @@ TEST(MainFormBusy, MenuDisabledAndCloseWaitsForTheExchange) {
     EXPECT_FALSE(f.main->Help1()->menuAction()->isEnabled());
 
     // Closing while the exchange runs is held back: the box stays open, the window stays and
-    // says why in a status bar, which only such a close brings up.
-    EXPECT_EQ(f.main->findChild<QStatusBar*>(), nullptr);
+    // says why in its status bar, and the running action is told not to open anything more.
+    const QStatusBar* status = f.main->findChild<QStatusBar*>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->currentMessage().isEmpty());
+    EXPECT_FALSE(tool->ClosePending());
     EXPECT_FALSE(f.main->close());
     EXPECT_TRUE(f.program.link->IsOpen());
     EXPECT_NE(f.main->QelLinkWindow(), nullptr);
-    const QStatusBar* status = f.main->findChild<QStatusBar*>();
-    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(tool->ClosePending());
     EXPECT_EQ(status->currentMessage(), kClosePendingText);
     EXPECT_TRUE(status->isVisibleTo(f.main.get()));
     // The log panel still ends at the bottom of the client area above it.

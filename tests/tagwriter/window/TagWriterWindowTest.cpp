@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"EmptyName", TagKind::Name, "", "", "", "", "No data to write."},
         RefusalCase{"EmptyBase", TagKind::BaseStation, "", "", "", "", "No data to write."},
         RefusalCase{"SevenDigits", TagKind::BaseStation, "1234567", "1234567", "", "1234567",
-                    "6791: The Base-ID must must consist of eight numbers."},
+                    "6791: The Base-ID must consist of eight numbers."},
         // The numeric mask lets a leading minus through.
         RefusalCase{"MinusSign", TagKind::BaseStation, "-1234567", "-1234567", "", "-1234567",
                     "The Base-ID must be a number from 00000000 to 16777215."},

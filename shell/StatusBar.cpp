@@ -1,0 +1,78 @@
+#include "shell/StatusBar.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLabel>
+#include <QUrl>
+
+namespace tw::shell {
+
+namespace {
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& accessibleName) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAccessibleName(accessibleName);
+    label->setContentsMargins(6, 0, 6, 0);
+    return label;
+}
+
+}  // namespace
+
+MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
+    setObjectName(QStringLiteral("StatusBar"));
+    setSizeGripEnabled(false);
+    action_ = MakeLabel(this, "StatusAction", QStringLiteral("Last action"));
+    action_->setTextFormat(Qt::RichText);
+    action_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(action_, &QLabel::linkActivated, this,
+            [this](const QString& link) { OpenFolderOf(QUrl(link).toLocalFile()); });
+    box_ = MakeLabel(this, "StatusBox", QStringLiteral("Interface box"));
+    instrument_ = MakeLabel(this, "StatusInstrument", QStringLiteral("Instrument"));
+    level_ = MakeLabel(this, "StatusAccessLevel", QStringLiteral("Access level"));
+    addWidget(action_, 1);
+    addPermanentWidget(box_);
+    addPermanentWidget(instrument_);
+    addPermanentWidget(level_);
+    SetInstrument({});
+    SetAccessLevel(0);
+}
+
+void MainStatusBar::SetBoxState(const QString& text) { box_->setText(text); }
+
+void MainStatusBar::SetInstrument(const QString& serial) {
+    instrument_->setText(serial.isEmpty() ? QStringLiteral("Instrument: none read")
+                                          : QStringLiteral("Instrument: %1").arg(serial));
+}
+
+void MainStatusBar::SetAccessLevel(int level) {
+    level_->setText(QStringLiteral("Access level %1").arg(level));
+}
+
+void MainStatusBar::ReportAction(const QString& time, const QString& text,
+                                 const QString& filePath) {
+    actionPlain_ = time + QStringLiteral("  ") + text;
+    QString html = actionPlain_.toHtmlEscaped();
+    if (!filePath.isEmpty()) {
+        html += QStringLiteral("  <a href=\"%1\">Open folder</a>")
+                    .arg(QUrl::fromLocalFile(filePath).toString().toHtmlEscaped());
+    }
+    action_->setText(html);
+    action_->setToolTip(filePath);
+}
+
+QString MainStatusBar::BoxStateText() const { return box_->text(); }
+QString MainStatusBar::InstrumentText() const { return instrument_->text(); }
+QString MainStatusBar::AccessLevelText() const { return level_->text(); }
+QString MainStatusBar::ActionText() const { return actionPlain_; }
+
+void MainStatusBar::OpenFolderOf(const QString& filePath) {
+    const QString folder = QFileInfo(filePath).absolutePath();
+    if (OpenFolderHook) {
+        OpenFolderHook(folder);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+}  // namespace tw::shell

@@ -1,0 +1,47 @@
+// The main window's status bar, always shown so the layout above it never jumps: on the left the
+// last action with its result and time (and, when it saved a file, a link that opens the file's
+// folder); on the right the state of the interface box, the instrument read last and the access
+// level.
+#pragma once
+
+#include <QStatusBar>
+#include <QString>
+#include <functional>
+
+class QLabel;
+
+namespace tw::shell {
+
+class MainStatusBar : public QStatusBar {
+    Q_OBJECT
+  public:
+    explicit MainStatusBar(QWidget* parent = nullptr);
+
+    void SetBoxState(const QString& text);
+    // The serial number of the instrument read last; empty: none read yet.
+    void SetInstrument(const QString& serial);
+    void SetAccessLevel(int level);
+    // "<time>  <text>", with "Open folder" after it when `filePath` names a saved file.
+    void ReportAction(const QString& time, const QString& text, const QString& filePath = {});
+
+    QString BoxStateText() const;
+    QString InstrumentText() const;
+    QString AccessLevelText() const;
+    // The last action as plain text (without the link).
+    QString ActionText() const;
+    QLabel* ActionLabel() const { return action_; }
+
+    // Opens a folder in the desktop's file manager; replaceable for tests.
+    std::function<void(const QString& folder)> OpenFolderHook;
+
+  private:
+    void OpenFolderOf(const QString& filePath);
+
+    QLabel* action_ = nullptr;
+    QLabel* box_ = nullptr;
+    QLabel* instrument_ = nullptr;
+    QLabel* level_ = nullptr;
+    QString actionPlain_;
+};
+
+}  // namespace tw::shell
