@@ -112,5 +112,50 @@ TEST_F(AtomicFileTest, WhatLiesUnderTheTemporaryNameIsLeftAlone) {
 #endif
 }
 
+TEST_F(AtomicFileTest, NewFilesNeverReplaceAnExistingOne) {
+    const fs::path wanted = dir_ / "100000_20240305_1407.DataLog";
+    const std::vector<uint8_t> planted = {'o', 'l', 'd'};
+    std::ofstream(wanted, std::ios::binary) << "old";
+    std::ofstream(dir_ / "100000_20240305_1407_2.DataLog", std::ios::binary) << "old";
+
+    // Numbered: the first free name, the planted files as they were.
+    const std::vector<uint8_t> bytes = {0x10, 0x03, 0x00};
+    NewFileResult r = WriteNewFileAtomically(wanted.string(), bytes, WhenTaken::Number);
+    ASSERT_FALSE(r.error) << *r.error;
+    EXPECT_EQ(r.path, (dir_ / "100000_20240305_1407_3.DataLog").string());
+    EXPECT_EQ(ReadAll(r.path), bytes);
+    EXPECT_EQ(ReadAll(wanted), planted);
+    EXPECT_EQ(ReadAll(dir_ / "100000_20240305_1407_2.DataLog"), planted);
+
+    // Refused: nothing written, the message names the file.
+    r = WriteNewFileAtomically(wanted.string(), bytes, WhenTaken::Refuse);
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(*r.error, FileExistsMessage(wanted.string()));
+    EXPECT_EQ(ReadAll(wanted), planted);
+    // A free name is written either way; no temporary file is left behind.
+    r = WriteNewFileAtomically((dir_ / "free.DataLog").string(), bytes, WhenTaken::Refuse);
+    ASSERT_FALSE(r.error);
+    EXPECT_EQ(ReadAll(dir_ / "free.DataLog"), bytes);
+    EXPECT_EQ(EntriesIn(dir_), 4u);
+    // A folder that is missing fails like any write.
+    r = WriteNewFileAtomically((dir_ / "missing" / "x.DataLog").string(), bytes, WhenTaken::Number);
+    EXPECT_TRUE(r.error);
+}
+
+TEST(NumberedName, GoesBeforeTheExtensionOfTheFileName) {
+    const struct {
+        const char* path;
+        int n;
+        const char* expected;
+    } cases[] = {
+        {"DataLog/100000_20240305_1407.DataLog", 1, "DataLog/100000_20240305_1407.DataLog"},
+        {"DataLog/100000_20240305_1407.DataLog", 2, "DataLog/100000_20240305_1407_2.DataLog"},
+        {"a.b/c", 3, "a.b/c_3"},  // a dot in a folder name is no extension
+        {"C:\\data.x\\log", 2, "C:\\data.x\\log_2"},
+        {"plain", 12, "plain_12"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NumberedName(c.path, c.n), c.expected) << c.path;
+}
+
 }  // namespace
 }  // namespace tw::instrument

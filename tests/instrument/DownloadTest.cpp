@@ -5,9 +5,11 @@
 #include <cerrno>
 
 #include "SimFixture.h"
+#include "instrument/core/AtomicFile.h"
 #include "instrument/core/DataLogWriter.h"
 #include "instrument/core/Download.h"
 #include "instrument/core/ReadInstrument.h"
+#include "instrument/core/Service.h"
 
 // The error for a path that runs through a plain file: Windows reports it as a path that
 // does not exist.
@@ -223,6 +225,33 @@ TEST_F(DownloadTest, ExplicitTargetAndUnwritableFolders) {
             << d.outcome.message;
         EXPECT_TRUE(fs::is_empty(dir_ / "DataLog"));
     }
+}
+
+// Downloads within one minute (say before and after clearing the log memory) get names of their
+// own: the earlier file keeps its bytes.
+TEST_F(DownloadTest, ASecondDownloadInTheSameMinuteGetsANameOfItsOwn) {
+    Prepare(0);
+    const DownloadOutcome first = DownloadDataMemory(*ctx_, state_);
+    ASSERT_TRUE(first.outcome.ok);
+    const auto firstBytes = ReadFile(first.path);
+    ASSERT_TRUE(RunServiceFunction(*ctx_, state_, ServiceFunction::ClearLog).outcome.ok);
+    const DownloadOutcome second = DownloadDataMemory(*ctx_, state_);
+    ASSERT_TRUE(second.outcome.ok);
+    EXPECT_EQ(first.path, NameNow().string());
+    EXPECT_EQ(fs::path(second.path).filename(), "100000_20240305_1407_2.DataLog");
+    EXPECT_EQ(ReadFile(first.path), firstBytes);
+    EXPECT_NE(ReadFile(second.path), firstBytes);
+
+    // An explicit target is not replaced unless asked; the download then fails without a file.
+    const DownloadOutcome refused = DownloadDataMemory(*ctx_, state_, first.path);
+    EXPECT_FALSE(refused.outcome.ok);
+    EXPECT_FALSE(refused.fileWritten);
+    EXPECT_EQ(refused.outcome.message, FileExistsMessage(first.path));
+    EXPECT_EQ(ReadFile(first.path), firstBytes);
+    const DownloadOutcome replaced =
+        DownloadDataMemory(*ctx_, state_, first.path, /*replaceTarget=*/true);
+    ASSERT_TRUE(replaced.outcome.ok);
+    EXPECT_EQ(ReadFile(first.path), ReadFile(second.path));
 }
 
 TEST_F(DownloadTest, NeedsAnInstrumentAddress) {

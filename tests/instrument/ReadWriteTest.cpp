@@ -405,6 +405,48 @@ TEST_F(WriteTest, PcClockWhenAskedOrWhenTheDateFieldIsEmpty) {
     }
 }
 
+// The clock fields as the read left them stand for the instrument's running clock: a write
+// minutes later sends that clock moved on by the time passed (across midnight and the year), so
+// the instrument is not set back. A clock the user edited goes out as typed.
+TEST_F(WriteTest, AnUntouchedClockKeepsRunning) {
+    struct Case {
+        const char* name;
+        const char* date;  // "" keeps what the read showed
+        const char* time;
+        SentRequest sentDate, sentTime;
+    };
+    const Case cases[] = {
+        {"untouched", "", "", {0, kDate, 0x01, 0x01, 0x25}, {0, kTime, 0x00, 0x01, 0}},
+        {"time edited", "", "10:15", {0, kDate, 0x31, 0x12, 0x24}, {0, kTime, 0x10, 0x15, 0}},
+        {"date edited", "2025-02-03", "", {0, kDate, 0x03, 0x02, 0x25}, {0, kTime, 0x23, 0x58, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start({});
+        box_->Instrument().SetClock({2024, 12, 31, 23, 58, 30, 0});
+        ReadFirst();
+        ASSERT_EQ(state_.fields.iTime, "23:58");
+        if (*c.date != 0) state_.fields.iDate = c.date;
+        if (*c.time != 0) state_.fields.iTime = c.time;
+        clock_.Advance(3 * 60 * 1000);
+        ASSERT_TRUE(WriteInstrument(*ctx_, state_, false).outcome.ok);
+        const auto sent = Requests(mark_);
+        EXPECT_EQ(sent[0], c.sentDate);
+        EXPECT_EQ(sent[1], c.sentTime);
+    }
+    // Preparing twice (the command line prints what it is about to send) gives the same clock.
+    Start({});
+    box_->Instrument().SetClock({2024, 12, 31, 23, 58, 30, 0});
+    ReadFirst();
+    clock_.Advance(3 * 60 * 1000);
+    const PreparedWrite first = PrepareWrite(state_, false, clock_);
+    clock_.Advance(500);
+    EXPECT_EQ(PrepareWrite(state_, false, clock_).commands, first.commands);
+    // And the instrument, read again after the write, is on time.
+    ASSERT_TRUE(WriteInstrument(*ctx_, state_, false).outcome.ok);
+    EXPECT_EQ(state_.fields.iTime, "00:01");
+}
+
 // Texts that do not convert: an error message, and nothing at all is sent.
 TEST_F(WriteTest, BadDateOrTimeSendsNothing) {
     struct Case {
