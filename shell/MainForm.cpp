@@ -85,7 +85,9 @@ void TMainForm::SetNormalGeometry() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const QSize size(std::min(1024, area.width()), std::min(720, area.height()));
-    setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
+    setGeometry(QRect(area.topLeft() + QPoint((area.width() - size.width()) / 2,
+                                              (area.height() - size.height()) / 2),
+                      size));
 }
 
 TMainForm::~TMainForm() {

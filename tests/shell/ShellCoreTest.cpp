@@ -51,10 +51,8 @@ TEST(FitFormToScreen, ScalesTheDesignedClientSize) {
         Size client;
     };
     const Case cases[] = {
-        {{{628, 436}, true, true}, 96, {620, 409}},
-        {{{628, 436}, true, true}, 144, {930, 614}},
-        {{{628, 436}, true, true}, 120, {775, 511}},
-        {{{633, 196}, true, true}, 96, {625, 169}},
+        {{{628, 436}, true, true}, 96, {620, 409}},    {{{628, 436}, true, true}, 144, {930, 614}},
+        {{{628, 436}, true, true}, 120, {775, 511}},   {{{633, 196}, true, true}, 96, {625, 169}},
         {{{300, 100}, false, false}, 192, {600, 200}},
     };
     for (const auto& c : cases) EXPECT_EQ(ScaledClientSize(c.design, c.dpi), c.client);
@@ -146,6 +144,55 @@ TEST(StartBox, BoxNotFoundThenDeviceReasonThenRemedy) {
     EXPECT_FALSE(started.boxReady);
     EXPECT_EQ(started.message, "Interface Box not found!");
     EXPECT_EQ(started.detail, Reason(EACCES) + "\n" + OpenFailureHint(Reason(EACCES)));
+}
+
+}  // namespace
+}  // namespace tw::shell
+
+namespace tw::shell {
+namespace {
+
+// The status bar's words for each state the box can be in after start-up.
+TEST(BoxStateText, NamesTheBackendOrWhyThereIsNoBox) {
+    BoxStartupResult notFound;
+    notFound.message = kBoxNotFound;
+    BoxStartupResult refused = notFound;
+    refused.detail = "/dev/ttyUSB0: Permission denied\n" + OpenFailureHint(Reason(EACCES));
+    BoxStartupResult noDriver;
+    noDriver.message = kErrorLoadingDriver;
+    const auto ready = [](const char* backend, const char* device) {
+        BoxStartupResult r;
+        r.boxReady = true;
+        r.backend = backend;
+        r.device = device;
+        return r;
+    };
+    const struct {
+        BoxStartupResult started;
+        const char* text;
+    } cases[] = {
+        {ready("D2xx", ""), "Interface box: D2XX"},
+        {ready("Serial", "/dev/ttyUSB0"), "Interface box: kernel serial /dev/ttyUSB0"},
+        {ready("Sim", ""), "Interface box: simulator"},
+        {notFound,
+         "Interface box: not found \u2014 no device \"QEL(R) Tx Reader / ID Tag Writer\" is "
+         "connected"},
+        {refused, "Interface box: not found \u2014 /dev/ttyUSB0: Permission denied"},
+        {noDriver, "Interface box: not found \u2014 no box driver could be loaded"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BoxStateText(c.started), c.text);
+}
+
+// The backend that opened the box is what start-up reports, not the one tried first.
+TEST(StartBox, ReportsTheBackendThatOpenedTheBox) {
+    FakeClock clock;
+    std::vector<std::unique_ptr<BoxDriver>> drivers;
+    drivers.push_back(std::make_unique<RefusingDriver>(clock, Reason(EACCES)));
+    drivers.push_back(std::make_unique<test::ScriptedDriver>(clock));
+    BoxLink link(std::move(drivers), clock);
+    const BoxStartupResult started = StartBox(link);
+    ASSERT_TRUE(started.boxReady);
+    EXPECT_EQ(started.backend, "Scripted");
 }
 
 }  // namespace

@@ -107,6 +107,47 @@ TEST_F(MsgDlgTest, WarningMakesNoTheDefaultButton) {
     EXPECT_EQ(result, mrNo);
 }
 
+// A question names its default button (Enter presses it, it has the focus) and may give buttons
+// captions of their own; longer captions widen the buttons so that they fit.
+TEST_F(MsgDlgTest, AQuestionsDefaultButtonAndOwnCaptions) {
+    MsgDlgOptions options = MsgDlgOptions::Default(mbCancel);
+    options.captions[mbYes] = "&Download first";
+    options.captions[mbNo] = "Clear &without saving";
+    const MsgDlgButtons threeWay = kMbYesNo | MsgButton(mbCancel);
+    QStringList captions;
+    bool cancelHasFocus = false;
+    bool fits = true;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TCMsgDlgWin*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        for (MsgDlgBtn b : {mbYes, mbNo, mbCancel}) {
+            QPushButton* button = d->Button(b);
+            captions << button->text();
+            const QString plain = QString(button->text()).remove('&');
+            fits = fits && button->fontMetrics().horizontalAdvance(plain) < button->width();
+            fits = fits && button->geometry().right() < d->width();
+        }
+        cancelHasFocus = d->focusWidget() == d->Button(mbCancel);
+        QTest::keyClick(d, Qt::Key_Return);
+        if (d->isVisible()) d->Finish(99);
+    });
+    EXPECT_EQ(ShowMsgDlg("Clear?", mtConfirmation, threeWay, 0, options), mrCancel);
+    EXPECT_EQ(captions, (QStringList{"&Download first", "Clear &without saving", "&Cancel"}));
+    EXPECT_TRUE(cancelHasFocus);
+    EXPECT_TRUE(fits);
+
+    // Enter answers the named default of a Yes/No question of any kind.
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<TCMsgDlgWin*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        QTest::keyClick(d->Button(mbNo), Qt::Key_Return);
+        if (d->isVisible()) d->Finish(99);
+    });
+    EXPECT_EQ(
+        ShowMsgDlg("Load new Data?", mtInformation, kMbYesNo, 0, MsgDlgOptions::Default(mbYes)),
+        mrYes);
+}
+
 TEST_F(MsgDlgTest, LongTextWrapsAtHalfTheScreenWidth) {
     const QString shortText = "Communication Error.";
     QString longText;

@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 #include "QelWindowFixture.h"
+#include "shell/StatusBar.h"
 #include "sim/SimFaults.h"
 
 namespace tw::instrument::test {
@@ -280,6 +282,44 @@ TEST_F(ShowDataMemory, ClosingTheQuestionDoesNothing) {
     EXPECT_TRUE(dialogs_.empty());
     EXPECT_TRUE(handOvers_.empty());
     EXPECT_FALSE(window_->IsBusy());
+}
+
+// Download, clear the log memory, download again within the same minute: two files, the first
+// with its bytes; the status bar says where each went and opens its folder.
+TEST_F(ShowDataMemory, ASecondDownloadInTheSameMinuteKeepsTheFirstFile) {
+    Start(2);
+    Download();
+    ASSERT_EQ(handOvers_.size(), 1u);
+    const QString first = handOvers_[0].fileName;
+    QFile firstFile(first);
+    ASSERT_TRUE(firstFile.open(QIODevice::ReadOnly));
+    const QByteArray firstBytes = firstFile.readAll();
+    firstFile.close();
+    const QString said = main_->StatusBar()->ActionText();
+    EXPECT_TRUE(said.endsWith("Data memory saved as " + QDir::toNativeSeparators(first)))
+        << said.toStdString();
+
+    // Saved since the read: clearing asks Yes/No only.
+    answers_ = {controls::mrYes};
+    Click(ui().ClearLogBtn);
+    answers_ = {controls::mrYes};
+    Click(ui().ShowDataBtn);
+    ASSERT_EQ(handOvers_.size(), 2u);
+    EXPECT_EQ(QFileInfo(handOvers_[1].fileName).fileName(), "100000_20240305_1407_2.DataLog");
+    ASSERT_TRUE(firstFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(firstFile.readAll(), firstBytes);
+    QFile second(handOvers_[1].fileName);
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_NE(second.readAll(), firstBytes);
+
+    // "Open folder" opens the DataLog folder.
+    QStringList opened;
+    main_->StatusBar()->OpenFolderHook = [&](const QString& folder) { opened << folder; };
+    const QString html = main_->StatusBar()->ActionLabel()->text();
+    const auto link = QRegularExpression("href=\"([^\"]+)\"").match(html);
+    ASSERT_TRUE(link.hasMatch()) << html.toStdString();
+    emit main_->StatusBar()->ActionLabel()->linkActivated(link.captured(1));
+    EXPECT_EQ(opened, QStringList{QFileInfo(handOvers_[1].fileName).absolutePath()});
 }
 
 // The process-wide opener is what the window uses when no test hook is set.

@@ -1,9 +1,10 @@
 // Closing the main window in the middle of an exchange with the box: at the first, a middle and
 // the last moment the link lets events through. The close is held back until the action has
-// ended, its messages and the viewer included; the action ends exactly as it would have without
-// the close (same requests, messages, files, tag text); then the window closes and the box is
-// released. Messages and the viewer let events through while they are shown, as real modal
-// dialogs do, so a close that ran too early would destroy the window under them.
+// ended, its messages included; the action ends as it would have without the close (same
+// requests, messages, files, tag text), except that a download does not open the viewer but
+// says where its file went; then the window closes and the box is released. Messages and the viewer
+// let events through while they are shown, as real modal dialogs do, so a close that ran too early
+// would destroy the window under them.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -66,7 +67,7 @@ struct Result {
 void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5)); }
 
 class Session {
-public:
+  public:
     Session(const Exchange& e, int closeAtPump) : closeAt_(closeAtPump) {
         program_.programFolder = dir_.path().toStdString();
         program_.settingsPath = program_.programFolder + "/tarnwick.ini";
@@ -160,7 +161,7 @@ public:
     shell::Program& program() { return program_; }
     bool toolAlive() const { return !tool_.isNull(); }
 
-private:
+  private:
     QTemporaryDir dir_;
     shell::Program program_;
     sim::SimBox* box_ = nullptr;
@@ -201,16 +202,27 @@ std::vector<Exchange> Exchanges() {
     const SimFault unplug = SimFault::Unplug(100).For(FaultTarget::Instrument(kPagesCommand));
     return {
         {"read settings", Tool::Instrument, 0, {}, false, instrument(&C::ReadQELBtn)},
-        {"read settings, instrument silent", Tool::Instrument, 0, {SimFault::Silence()}, false,
+        {"read settings, instrument silent",
+         Tool::Instrument,
+         0,
+         {SimFault::Silence()},
+         false,
          instrument(&C::ReadQELBtn)},
         {"write settings", Tool::Instrument, 0, {}, true, instrument(&C::WriteSettingsBtn)},
         {"self test", Tool::Instrument, 0, {}, true, instrument(&C::SelfTestBtn)},
         {"download in one request", Tool::Instrument, 0, {}, true, instrument(&C::ShowDataBtn)},
         {"download in chunks", Tool::Instrument, 64, {}, true, instrument(&C::ShowDataBtn)},
-        {"download, box pulled out", Tool::Instrument, 64, {SimFault(unplug).PassFirst(2)}, true,
+        {"download, box pulled out",
+         Tool::Instrument,
+         64,
+         {SimFault(unplug).PassFirst(2)},
+         true,
          instrument(&C::ShowDataBtn)},
-        {"download, a chunk lost and asked again", Tool::Instrument, 64,
-         {SimFault::Silence().For(FaultTarget::Instrument(kPagesCommand))}, true,
+        {"download, a chunk lost and asked again",
+         Tool::Instrument,
+         64,
+         {SimFault::Silence().For(FaultTarget::Instrument(kPagesCommand))},
+         true,
          instrument(&C::ShowDataBtn)},
         {"read tag", Tool::TagWriter, 0, {}, false, readTag},
         {"write tag", Tool::TagWriter, 0, {}, false, writeTag},
@@ -234,7 +246,18 @@ TEST(CloseDuringExchange, WaitsForTheActionThenClosesAndReleasesTheBox) {
             EXPECT_FALSE(p.closeAcceptedAtOnce());
             EXPECT_TRUE(p.goneUnder().empty())
                 << "the window was destroyed under " << p.goneUnder().front().toStdString();
-            EXPECT_EQ(p.result(), reference.result());
+            // A download that would open the viewer saves its file as always, but says where
+            // the file went instead of opening the viewer on a closing program.
+            Result expected = reference.result();
+            if (expected.viewerOpened == 1) {
+                expected.viewerOpened = 0;
+                ASSERT_EQ(p.result().messages.size(), expected.messages.size() + 1);
+                const QString& said = p.result().messages.back();
+                EXPECT_TRUE(said.startsWith("The data memory was saved as ")) << said.toStdString();
+                EXPECT_TRUE(said.endsWith("because the program is closing.")) << said.toStdString();
+                expected.messages.push_back(said);
+            }
+            EXPECT_EQ(p.result(), expected);
 
             // Once the action has returned, the held-back close happens.
             EXPECT_TRUE(p.program().link->IsOpen());

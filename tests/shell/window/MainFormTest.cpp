@@ -1,10 +1,9 @@
-#include "shell/MainForm.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -12,6 +11,7 @@
 #include "ShellFixture.h"
 #include "controls/CButton.h"
 #include "controls/CPanel.h"
+#include "shell/MainForm.h"
 #include "shell/PlaceholderTool.h"
 
 namespace tw::shell {
@@ -22,7 +22,7 @@ using test::ShellFixture;
 
 // A tool window whose busy state the test sets.
 class TestTool : public ToolWindow {
-public:
+  public:
     explicit TestTool(QSize size) { resize(size); }
     void Busy(bool busy) { SetBusy(busy); }
     void SetAccessLevel(int level) override { level_ = level; }
@@ -51,27 +51,36 @@ struct MainFixture : ShellFixture {
     TestTool* Instrument() const { return static_cast<TestTool*>(main->QelLinkWindow()); }
 };
 
+constexpr const char* kSimulator = "Interface box: simulator";
+
 TEST(MainFormStartup, SettingsAndBox) {
     struct Case {
         const char* name;
         BoxKind box;
         const char* ini;
-        const char* message;  // nullptr: none
+        const char* message;   // nullptr: none
+        const char* boxState;  // the status bar's box text
         bool boxReady;
         bool logShown;
         int32_t readTimeoutMs;
         int32_t version;
     };
     const Case cases[] = {
-        {"simulated box, no settings file", BoxKind::Simulated, "", nullptr, true, false, 10000, 2},
-        {"no driver", BoxKind::NoDriver, "", "Error loading FTD2XX.DLL!", false, false, 10000, 2},
-        {"no box", BoxKind::NoBox, "", "Interface Box not found!", false, false, 10000, 2},
+        {"simulated box, no settings file", BoxKind::Simulated, "", nullptr, kSimulator, true,
+         false, 10000, 2},
+        {"no driver", BoxKind::NoDriver, "", "Error loading FTD2XX.DLL!",
+         "Interface box: not found \u2014 no box driver could be loaded", false, false, 10000, 2},
+        {"no box", BoxKind::NoBox, "", "Interface Box not found!",
+         "Interface box: not found \u2014 no device \"QEL(R) Tx Reader / ID Tag Writer\" is "
+         "connected",
+         false, false, 10000, 2},
         {"settings", BoxKind::Simulated, "[Settings]\nDebug=true\nReadTimeout=3\nVersion=3\n",
-         nullptr, true, true, 3000, 3},
+         nullptr, kSimulator, true, true, 3000, 3},
         {"settings in other letter case", BoxKind::Simulated, "[settings]\nDEBUG=1\n", nullptr,
-         true, true, 10000, 2},
+         kSimulator, true, true, 10000, 2},
         {"unconvertible values", BoxKind::Simulated,
-         "[Settings]\nDebug=yes\nReadTimeout=abc\nVersion=x\n", nullptr, true, false, 10000, 2},
+         "[Settings]\nDebug=yes\nReadTimeout=abc\nVersion=x\n", nullptr, kSimulator, true, false,
+         10000, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,6 +94,7 @@ TEST(MainFormStartup, SettingsAndBox) {
             EXPECT_TRUE(f.messages.empty());
         }
         EXPECT_EQ(f.program.BoxReady, c.boxReady);
+        EXPECT_EQ(f.main->StatusBar()->BoxStateText(), c.boxState);
         EXPECT_EQ(!f.main->DebugPanel()->isHidden(), c.logShown);
         if (!c.logShown) {
             EXPECT_EQ(f.main->DebugPanel()->height(), 0);
@@ -174,6 +184,41 @@ TEST(MainFormAccess, ChangeUserReachesTheDockedInstrumentWindow) {
     next = 1;
     f.main->ChangeUser1Click();
     EXPECT_EQ(f.main->AccessLevel(), 1);
+}
+
+// Change User says what it did in the status bar; without any password configured it says how to
+// configure one instead of asking for a password that cannot exist.
+TEST(MainFormAccess, ChangeUserShowsTheLevel) {
+    MainFixture f;
+    f.main->AskAccessLevelHook = [] { return 2; };
+    f.main->ChangeUser1Click();
+    EXPECT_EQ(f.main->StatusBar()->AccessLevelText(), "Access level 2");
+    EXPECT_EQ(f.main->StatusBar()->ActionText(), "14:07:00  Change User: access level 2.");
+    f.main->AskAccessLevelHook = [] { return 0; };
+    f.main->ChangeUser1Click();
+    EXPECT_EQ(f.main->StatusBar()->AccessLevelText(), "Access level 0");
+    EXPECT_EQ(f.main->StatusBar()->ActionText(),
+              "14:07:00  Change User cancelled: access level 0.");
+
+    f.main->AskAccessLevelHook = nullptr;
+    f.messages.clear();
+    f.main->ChangeUser1Click();
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_EQ(f.messages[0].text, NoPasswordConfiguredText(f.program.settingsPath));
+    EXPECT_TRUE(f.messages[0].text.contains("tarnwick-cli hash-password"));
+    EXPECT_TRUE(f.messages[0].text.contains(QString::fromStdString(f.program.settingsPath)));
+    EXPECT_EQ(f.main->AccessLevel(), 0);
+}
+
+// Opened maximised, the window has a normal size to return to that holds a docked tool window.
+TEST(MainFormGeometry, UnmaximisedTheWindowKeepsARealSize) {
+    ShellFixture base;
+    TMainForm main(base.program, nullptr, nullptr);
+    const QRect normal = main.normalGeometry();
+    EXPECT_GE(normal.width(), 800);
+    EXPECT_GE(normal.height(), 600);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(normal)) << normal.x() << "," << normal.y();
 }
 
 TEST(MainFormBusy, MenuDisabledAndCloseWaitsForTheExchange) {

@@ -1,0 +1,79 @@
+// What the main window's status bar says about the instrument window's actions, and the keyboard
+// shortcuts of the main actions.
+#include <QApplication>
+
+#include "QelWindowFixture.h"
+#include "shell/StatusBar.h"
+#include "sim/SimFaults.h"
+
+namespace tw::instrument::test {
+namespace {
+
+using sim::FaultTarget;
+using sim::SimFault;
+
+class StatusAndKeys : public QelWindowTest {
+  protected:
+    shell::MainStatusBar& Status() const { return *main_->StatusBar(); }
+    // The last action without its time stamp.
+    QString Action() const { return Status().ActionText().mid(10); }
+    void Press(int key) {
+        QApplication::setActiveWindow(main_.get());
+        QTest::keyClick(main_.get(), static_cast<Qt::Key>(key), Qt::ControlModifier);
+    }
+};
+
+TEST_F(StatusAndKeys, TheStatusBarFollowsTheReads) {
+    Start();
+    EXPECT_EQ(Status().BoxStateText(), "Interface box: simulator");
+    EXPECT_EQ(Status().InstrumentText(), "Instrument: none read");
+    EXPECT_EQ(Status().AccessLevelText(), "Access level 0");
+    EXPECT_TRUE(Status().isVisible());
+
+    ClickReadSettings();
+    EXPECT_EQ(Status().InstrumentText(), "Instrument: 100000");
+    EXPECT_EQ(Action(), "Read Settings: instrument 100000 read.");
+
+    Click(ui().WriteSettingsBtn);
+    EXPECT_EQ(Action(), "Write Settings: settings written to instrument 100000 and read back.");
+
+    box_->AddFault(SimFault::Silence().For(FaultTarget::Instrument(kIdentity)));
+    Click(ui().ReadQELBtn);
+    EXPECT_EQ(Action(), "Read Settings: Communication Error.");
+    // The instrument read last stays named.
+    EXPECT_EQ(Status().InstrumentText(), "Instrument: 100000");
+}
+
+TEST_F(StatusAndKeys, ShortcutsPressTheButtons) {
+    Start();
+    // Ctrl+R reads, Ctrl+W writes, Ctrl+D asks "Load new Data?".
+    size_t mark = Mark();
+    Press(Qt::Key_R);
+    ASSERT_FALSE(Commands(mark).empty());
+    EXPECT_EQ(Commands(mark).front(), kIdentity);
+    mark = Mark();
+    Press(Qt::Key_W);
+    ASSERT_FALSE(Commands(mark).empty());
+    EXPECT_EQ(Commands(mark).front(), kDate);
+    messages_.clear();
+    answers_ = {controls::mrNo};
+    Press(Qt::Key_D);
+    EXPECT_EQ(MessageTexts(), (std::vector<QString>{"Load new Data?"}));
+    EXPECT_EQ(messages_[0].options.defaultButton, controls::mbYes);
+    EXPECT_EQ(ui().ReadQELBtn->toolTip(), "Read Settings (Ctrl+R)");
+}
+
+TEST_F(StatusAndKeys, ShortcutsOfDisabledButtonsDoNothing) {
+    ProgramSetup noBox;
+    noBox.withBox = false;
+    Start(0, noBox);
+    EXPECT_TRUE(Status().BoxStateText().startsWith("Interface box: not found"));
+    messages_.clear();
+    Press(Qt::Key_R);
+    Press(Qt::Key_W);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(Status().InstrumentText(), "Instrument: none read");
+}
+
+}  // namespace
+}  // namespace tw::instrument::test
