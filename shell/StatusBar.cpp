@@ -52,7 +52,8 @@ void MainStatusBar::SetAccessLevel(int level) {
 void MainStatusBar::ReportAction(const QString& time, const QString& text,
                                  const QString& filePath) {
     actionPlain_ = time + QStringLiteral("  ") + text;
-    QString html = actionPlain_.toHtmlEscaped();
+    // Rich text folds blanks: the gap after the time is kept with non-breaking spaces.
+    QString html = time.toHtmlEscaped() + QStringLiteral("&nbsp;&nbsp;") + text.toHtmlEscaped();
     if (!filePath.isEmpty()) {
         html += QStringLiteral("  <a href=\"%1\">Open folder</a>")
                     .arg(QUrl::fromLocalFile(filePath).toString().toHtmlEscaped());
