@@ -4,14 +4,17 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <sstream>
 
+#include "cli/Console.h"
 #include "cli/Device.h"
+#include "cli/DownloadTarget.h"
+#include "cli/ExitStatus.h"
 #include "cli/OptionWords.h"
 #include "instrument/core/Commands.h"
 #include "instrument/core/Download.h"
@@ -26,27 +29,10 @@
 #include "platform/Settings.h"
 #include "shell/core/Password.h"
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#else
-#include <termios.h>
-#include <unistd.h>
-#endif
-
 namespace tw::cli {
 namespace {
 
 using namespace tw::instrument;
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 
 // ---------------------------------------------------------------------------------------------
 // Options
@@ -60,6 +46,9 @@ struct Options {
     bool json = false;
     // download
     std::optional<std::string> outFile;
+    bool force = false;
+    // reset, clear-log
+    bool yes = false;
     // write-settings
     std::optional<std::string> date;
     std::optional<std::string> time;
@@ -110,18 +99,29 @@ const std::vector<CommandInfo>& Commands() {
          "Values not given are written back as read; the regulator location always is.\n"},
         {"selftest", "selftest", "start the instrument's self-test (access level 2)", {}, ""},
         {"calibrate", "calibrate", "start a pressure calibration (access level 2)", {}, ""},
-        {"reset", "reset", "reset the instrument (access level 2)", {}, ""},
+        {"reset",
+         "reset [--yes]",
+         "reset the instrument (access level 2; asks first)",
+         {"--yes"},
+         "  --yes                      reset without asking (needed when standard input is\n"
+         "                             not a terminal)\n"},
         {"clear-log",
-         "clear-log",
-         "clear the instrument's log data memory (access level 2)",
-         {},
-         ""},
+         "clear-log [--yes]",
+         "clear the instrument's log data memory (access level 2; asks first)",
+         {"--yes"},
+         "  --yes                      clear without asking (needed when standard input is\n"
+         "                             not a terminal)\n"},
         {"download",
-         "download [-o FILE]",
+         "download [-o FILE [--force]]",
          "download the data memory into a DataLog file and print its path",
-         {"-o", "--output"},
+         {"-o", "--output", "--force"},
          "  -o, --output FILE          write the DataLog file here instead of the DataLog "
-         "folder\n"},
+         "folder\n"
+         "  --force                    replace FILE when it exists (without it the download\n"
+         "                             is refused before it starts)\n"
+         "In the DataLog folder the file is named <serial>_<yyyymmdd>_<hhnn>.DataLog; a name\n"
+         "taken already (a second download within the minute) gets _2, _3, ... before\n"
+         ".DataLog. No file there is ever replaced.\n"},
         {"hash-password",
          "hash-password [--level 1|2]",
          "print the settings file line for an access password",
@@ -184,6 +184,10 @@ bool ParseOptions(const CommandInfo& cmd, const std::vector<std::string>& args, 
             o.json = true;
         else if (arg == "-o" || arg == "--output")
             o.outFile = value;
+        else if (arg == "--force")
+            o.force = true;
+        else if (arg == "--yes")
+            o.yes = true;
         else if (arg == "--date")
             o.date = value;
         else if (arg == "--time")
@@ -216,56 +220,17 @@ void PrintCommandHelp(const CommandInfo& cmd, std::ostream& out) {
            "                             or the user's or the system's when installed)\n"
            "  --password-file FILE       read the password from the first line of FILE instead\n"
            "                             of asking for it\n"
-           "\nExit status: 0 success, 1 device or file failure, 2 wrong usage or access refused.\n";
+           "\nExit status: 0 success; 1 device or file failure, or the question not answered\n"
+           "yes; 2 wrong usage or refused (access level, --yes or --force needed).\n";
 }
 
 // ---------------------------------------------------------------------------------------------
 // Passwords
 
-// Reads one line from the terminal without echoing it; from a pipe it reads the line as it comes.
-bool ReadLineWithoutEcho(const char* prompt, std::string& line, std::ostream& err) {
-    err << prompt << std::flush;
-    bool ok = false;
-#ifdef _WIN32
-    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-    DWORD mode = 0;
-    const bool console = GetConsoleMode(in, &mode) != 0;
-    if (console) SetConsoleMode(in, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
-    ok = static_cast<bool>(std::getline(std::cin, line));
-    if (console) {
-        SetConsoleMode(in, mode);
-        err << "\n";
-    }
-#else
-    termios old{};
-    const bool tty = isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &old) == 0;
-    if (tty) {
-        termios quiet = old;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    }
-    ok = static_cast<bool>(std::getline(std::cin, line));
-    if (tty) {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
-        err << "\n";
-    }
-#endif
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return ok;
-}
-
-bool StdinIsTerminal() {
-#ifdef _WIN32
-    DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
-#else
-    return isatty(STDIN_FILENO) != 0;
-#endif
-}
-
 // The password from --password-file (its first line) or typed at a prompt. False with a message
 // on `err` when there is none.
-bool ObtainPassword(const Options& o, bool confirm, std::string& password, std::ostream& err) {
+bool ObtainPassword(const Options& o, const Console& console, bool confirm, std::string& password,
+                    std::ostream& err) {
     if (o.passwordFile) {
         std::ifstream file(PathFromUtf8(*o.passwordFile), std::ios::binary);
         if (!file) {
@@ -275,15 +240,15 @@ bool ObtainPassword(const Options& o, bool confirm, std::string& password, std::
         std::getline(file, password);
         if (!password.empty() && password.back() == '\r') password.pop_back();
     } else {
-        if (!ReadLineWithoutEcho("Password: ", password, err)) {
+        if (!ReadLineWithoutEcho("Password: ", console, password, err)) {
             err << "tarnwick-cli: no password given\n";
             return false;
         }
         // Typed blind, a password is asked twice; a pipe brings it once.
-        if (confirm && StdinIsTerminal()) {
+        if (confirm && console.isTerminal) {
             std::string again;
             const bool same =
-                ReadLineWithoutEcho("Repeat password: ", again, err) && again == password;
+                ReadLineWithoutEcho("Repeat password: ", console, again, err) && again == password;
             WipeString(again);
             if (!same) {
                 WipeString(password);
@@ -301,14 +266,15 @@ bool ObtainPassword(const Options& o, bool confirm, std::string& password, std::
 
 // Access level 2 for the functions the window offers only there. False with a message when the
 // password is missing or grants less.
-bool RequireLevel2(const Options& o, const ProgramSettings& settings, std::ostream& err) {
+bool RequireLevel2(const Options& o, const Console& console, const ProgramSettings& settings,
+                   std::ostream& err) {
     if (settings.passwordLevel2Hash.empty()) {
         err << "tarnwick-cli: this needs access level 2, and the settings file holds no "
                "PasswordLevel2 in section [Access] (see 'tarnwick-cli hash-password')\n";
         return false;
     }
     std::string password;
-    if (!ObtainPassword(o, /*confirm=*/false, password, err)) return false;
+    if (!ObtainPassword(o, console, /*confirm=*/false, password, err)) return false;
     const int level =
         AccessLevelForPassword(password, settings.passwordLevel1Hash, settings.passwordLevel2Hash);
     WipeString(password);
@@ -439,7 +405,7 @@ void PrintSettingsText(const InstrumentState& st, std::ostream& out) {
     if (f.radioModuleVisible) {
         out << "Radiomodul serial ID: " << f.rm1 << "\n"
             << "Radiomodul firmware version: " << f.rm2 << "\n"
-            << "Prefered base ID: " << f.rm3 << "\n";
+            << "Preferred base ID: " << f.rm3 << "\n";
     }
     if (!st.settingsRead) return;
     const InstrumentSettings& v = *st.settingsRead;
@@ -657,11 +623,12 @@ int PrintDifferences(const InstrumentState& before, const std::vector<WriteComma
     return changes;
 }
 
-int RunWriteSettings(const Options& o, Session& s, std::ostream& out, std::ostream& err) {
+int RunWriteSettings(const Options& o, const Console& console, Session& s, std::ostream& out,
+                     std::ostream& err) {
     // Everything the user typed is checked before the instrument is touched.
     WriteChanges changes;
     if (!ParseWriteChanges(o, changes, err)) return kExitUsage;
-    if (changes.needsLevel2 && !RequireLevel2(o, s.settings, err)) return kExitUsage;
+    if (changes.needsLevel2 && !RequireLevel2(o, console, s.settings, err)) return kExitUsage;
     if (auto failed = StartSession(o, s, err)) return *failed;
 
     const ReadOutcome read = ReadInstrument(*s.context, s.state, /*withSettingsPage=*/true);
@@ -674,8 +641,7 @@ int RunWriteSettings(const Options& o, Session& s, std::ostream& out, std::ostre
     const InstrumentState before = s.state;
     ApplyWriteChanges(o, changes, s.state);
     // Fix the clock values now, so what is printed is exactly what is sent.
-    const PreparedWrite prepared =
-        PrepareWrite(s.state, o.pcClock, s.device->link().clock().LocalNow());
+    const PreparedWrite prepared = PrepareWrite(s.state, o.pcClock, s.device->link().clock());
     if (!prepared.outcome.ok) {
         ReportFailure(prepared.outcome, err);
         return kExitUsage;
@@ -694,36 +660,67 @@ int RunWriteSettings(const Options& o, Session& s, std::ostream& out, std::ostre
     return kExitOk;
 }
 
-int RunService(const std::string& name, const Options& o, Session& s, std::ostream& out,
-               std::ostream& err) {
-    if (!RequireLevel2(o, s.settings, err)) return kExitUsage;
+// A service function, and for those that reset or erase something what is asked before.
+struct ServiceCommand {
+    ServiceFunction function;
+    const char* caption;
+    const char* question;  // asked on a terminal, with the serial number; null: not asked
+    const char* effect;    // why --yes is needed without a terminal
+};
+
+const std::map<std::string, ServiceCommand>& ServiceCommands() {
+    static const std::map<std::string, ServiceCommand> commands = {
+        {"selftest", {ServiceFunction::SelfTest, "Selftest", nullptr, nullptr}},
+        {"calibrate", {ServiceFunction::StartCalibration, "Start Calibration", nullptr, nullptr}},
+        {"reset",
+         {ServiceFunction::Reset, "Reset Instrument", "Reset the instrument",
+          "this resets the instrument"}},
+        {"clear-log",
+         {ServiceFunction::ClearLog, "Clear Log Data Memory",
+          "Clear the log data memory of the instrument",
+          "this erases the instrument's log data memory"}},
+    };
+    return commands;
+}
+
+int RunService(const std::string& name, const Options& o, const Console& console, Session& s,
+               std::ostream& out, std::ostream& err) {
+    const ServiceCommand& command = ServiceCommands().at(name);
+    const bool ask = command.question != nullptr && !o.yes;
+    // Without a terminal nobody can answer: refused before the password and the box.
+    if (ask && !console.isTerminal) {
+        err << "tarnwick-cli " << name << ": " << command.effect
+            << "; confirm with --yes when not run from a terminal\n";
+        return kExitUsage;
+    }
+    if (!RequireLevel2(o, console, s.settings, err)) return kExitUsage;
     if (auto failed = StartSession(o, s, err)) return *failed;
-    // The window needs an instrument read first; so does the command line.
+    // The window needs an instrument read first; so does the command line. It also gives the
+    // serial number the question names.
     const ReadOutcome read = ReadInstrument(*s.context, s.state, /*withSettingsPage=*/false);
     if (!read.completed) {
         ReportFailure(read.outcome, err);
         return kExitFailure;
     }
-    static const std::map<std::string, std::pair<ServiceFunction, const char*>> functions = {
-        {"selftest", {ServiceFunction::SelfTest, "Selftest"}},
-        {"calibrate", {ServiceFunction::StartCalibration, "Start Calibration"}},
-        {"reset", {ServiceFunction::Reset, "Reset Instrument"}},
-        {"clear-log", {ServiceFunction::ClearLog, "Clear Log Data Memory"}},
-    };
-    const auto& [function, caption] = functions.at(name);
-    const ServiceOutcome result = RunServiceFunction(*s.context, s.state, function);
+    if (ask && !AskYesNo(std::string(command.question) + " with serial number " +
+                             s.state.fields.serialId + "?",
+                         console, err)) {
+        err << "Cancelled: the instrument was not changed.\n";
+        return kExitFailure;
+    }
+    const ServiceOutcome result = RunServiceFunction(*s.context, s.state, command.function);
     if (!result.outcome.ok) {
         ReportFailure(result.outcome, err);
         return kExitFailure;
     }
-    out << caption << ": acknowledged by the instrument.\n";
+    out << command.caption << ": acknowledged by the instrument.\n";
     return kExitOk;
 }
 
 int RunDownload(const Options& o, Session& s, std::ostream& out, std::ostream& err) {
-    if (o.outFile && o.outFile->empty()) {
-        err << "tarnwick-cli download: the output file name is empty\n";
-        return kExitUsage;
+    // A file that cannot or must not be written is refused before the download starts.
+    if (o.outFile) {
+        if (auto refused = CheckDownloadTarget(*o.outFile, o.force, err)) return *refused;
     }
     if (auto failed = StartSession(o, s, err)) return *failed;
     const ReadOutcome read = ReadInstrument(*s.context, s.state, /*withSettingsPage=*/false);
@@ -731,8 +728,10 @@ int RunDownload(const Options& o, Session& s, std::ostream& out, std::ostream& e
         ReportFailure(read.outcome, err);
         return kExitFailure;
     }
-    const DownloadOutcome result =
-        DownloadDataMemory(*s.context, s.state, o.outFile.value_or(std::string()));
+    // Without -o the file gets a free name in the DataLog folder; with -o an existing file is
+    // replaced only with --force, also when it appeared during the download.
+    const DownloadOutcome result = DownloadDataMemory(
+        *s.context, s.state, o.outFile.value_or(std::string()), /*replaceTarget=*/o.force);
     if (result.fileWritten) out << result.path << "\n";
     if (!result.outcome.ok) {
         ReportFailure(result.outcome, err);
@@ -741,14 +740,15 @@ int RunDownload(const Options& o, Session& s, std::ostream& out, std::ostream& e
     return kExitOk;
 }
 
-int RunHashPassword(const Options& o, std::ostream& out, std::ostream& err) {
+int RunHashPassword(const Options& o, const Console& console, std::ostream& out,
+                    std::ostream& err) {
     const std::string level = o.level.value_or("2");
     if (level != "1" && level != "2") {
         err << "tarnwick-cli hash-password: --level must be 1 or 2\n";
         return kExitUsage;
     }
     std::string password;
-    if (!ObtainPassword(o, /*confirm=*/true, password, err)) return kExitUsage;
+    if (!ObtainPassword(o, console, /*confirm=*/true, password, err)) return kExitUsage;
     const std::optional<std::string> hash = HashPassword(password);
     WipeString(password);
     if (!hash) {
@@ -773,6 +773,11 @@ void PrintDeviceCommandsHelp(std::ostream& out) {
 
 int RunDeviceCommand(const std::string& name, const std::vector<std::string>& args,
                      std::ostream& out, std::ostream& err) {
+    return RunDeviceCommand(name, args, out, err, StandardConsole());
+}
+
+int RunDeviceCommand(const std::string& name, const std::vector<std::string>& args,
+                     std::ostream& out, std::ostream& err, const Console& console) {
     const CommandInfo* cmd = FindCommand(name);
     if (cmd == nullptr) {
         err << "tarnwick-cli: unknown command '" << name << "'\n";
@@ -787,14 +792,12 @@ int RunDeviceCommand(const std::string& name, const std::vector<std::string>& ar
         PrintCommandHelp(*cmd, out);
         return kExitOk;
     }
-    if (name == "hash-password") return RunHashPassword(o, out, err);
+    if (name == "hash-password") return RunHashPassword(o, console, out, err);
 
     Session s;
     if (!LoadSettingsFile(o.settingsPath, s.settings, err)) return kExitUsage;
-    if (name == "write-settings") return RunWriteSettings(o, s, out, err);
-    if (name == "selftest" || name == "calibrate" || name == "reset" || name == "clear-log") {
-        return RunService(name, o, s, out, err);
-    }
+    if (name == "write-settings") return RunWriteSettings(o, console, s, out, err);
+    if (ServiceCommands().count(name) != 0) return RunService(name, o, console, s, out, err);
     if (name == "download") return RunDownload(o, s, out, err);
     if (auto failed = StartSession(o, s, err)) return *failed;
     if (name == "identity") return RunIdentity(s, out, err);

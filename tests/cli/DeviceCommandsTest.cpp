@@ -3,18 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "shell/core/Password.h"
+#include "tests/cli/DebugRequests.h"
 #include "tests/support/TestFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using tw::test::RequestsInDebugLines;
+using tw::test::SentRequest;
 
 struct Result {
     int exitCode = -1;
@@ -56,8 +62,9 @@ class CliTest : public ::testing::Test {
     void WriteSettings(const std::string& extra) {
         std::ofstream(dir_ / "test.ini") << "[Settings]\nReadTimeout=2\n" << extra;
     }
-    void WriteAccess() {
-        WriteSettings("[Access]\nPasswordLevel1=" + level1Hash_ +
+    // The passwords of both levels; `settingsLines` go into section [Settings] before them.
+    void WriteAccess(const std::string& settingsLines = "") {
+        WriteSettings(settingsLines + "[Access]\nPasswordLevel1=" + level1Hash_ +
                       "\nPasswordLevel2=" + level2Hash_ + "\n");
     }
     fs::path PasswordFile(const std::string& text) {
@@ -195,8 +202,9 @@ TEST_F(CliTest, ServiceFunctionWithPassword) {
     Result r = RunSim("selftest" + pw);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Selftest: acknowledged by the instrument.\n");
-    r = RunSim("clear-log");
+    r = RunSim("clear-log --yes");
     EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(Contains(r.err, "no password given")) << r.err;
 }
 
 TEST_F(CliTest, DownloadWritesTheDataLogFile) {
@@ -209,6 +217,154 @@ TEST_F(CliTest, DownloadWritesTheDataLogFile) {
     ASSERT_EQ(bytes.size(), 84u + 255u * 32u);
     EXPECT_EQ(bytes.substr(0, 4), std::string("\x03-1-"));
     EXPECT_EQ(bytes.substr(63, 7), std::string("\x06") + "100000");
+}
+
+constexpr size_t kDataLogSize = 84u + 255u * 32u;
+
+// "yyyymmdd_hhnn" of a DataLog file name, in local time as the download names its files.
+std::string MinuteStamp(std::time_t t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d_%H%M", &local);
+    return text;
+}
+
+TEST_F(CliTest, DownloadTakesTheNextFreeNameInTheDataLogFolder) {
+    // Files of earlier downloads within the minute: one for this minute and one for the next, so
+    // that the download meets one whichever minute it ends in.
+    const fs::path folder = dir_ / "DataLog";
+    fs::create_directories(folder);
+    const std::time_t now = std::time(nullptr);
+    std::vector<std::pair<fs::path, std::string>> earlier;
+    for (const std::time_t t : {now, now + 60}) {
+        const std::string stem = "100000_" + MinuteStamp(t);
+        earlier.emplace_back(folder / (stem + ".DataLog"), "earlier download " + stem);
+        std::ofstream(earlier.back().first, std::ios::binary) << earlier.back().second;
+    }
+
+    const Result r = RunSim("download");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string written = r.out.substr(0, r.out.find('\n'));
+    bool numbered = false;
+    for (const auto& [path, bytes] : earlier) {
+        const fs::path second = folder / (path.stem().string() + "_2.DataLog");
+        numbered = numbered || written == second.string();
+        EXPECT_EQ(ReadText(path), bytes) << "an earlier download was replaced";
+    }
+    EXPECT_TRUE(numbered) << r.out;
+    EXPECT_EQ(r.out, written + "\n");
+    EXPECT_EQ(fs::file_size(written), kDataLogSize);
+    // Nothing else was left in the folder (no temporary file).
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
+}
+
+TEST_F(CliTest, DownloadToAFileIsRefusedBeforeAnythingIsSent) {
+    WriteSettings("Debug=True\n");
+    const fs::path existing = dir_ / "kept.DataLog";
+    std::ofstream(existing) << "older download";
+    std::ofstream(dir_ / "plain.txt") << "not a folder";
+    const fs::path dangling = dir_ / "link.DataLog";
+    fs::create_symlink(dir_ / "nowhere", dangling);
+    const std::string missing = (dir_ / "missing").string();
+
+    struct Case {
+        const char* what;
+        std::string args;
+        int exitCode;
+        std::string err;  // the whole error output, or "*" and a part of it
+    };
+    const Case cases[] = {
+        {"existing file", "-o " + Quote(existing.string()), 2,
+         "The file \"" + existing.string() +
+             "\" exists already; it is not replaced.\nUse --force to replace it.\n"},
+        {"existing file, inline value", "--output=" + Quote(existing.string()), 2,
+         "*Use --force to replace it.\n"},
+        {"symbolic link to nothing", "-o " + Quote(dangling.string()), 2,
+         "*Use --force to replace it.\n"},
+        {"missing folder", "-o " + Quote(missing + "/x.DataLog"), 1,
+         "tarnwick-cli download: the folder \"" + missing + "\" does not exist\n"},
+        {"missing folder with --force", "--force -o " + Quote(missing + "/x.DataLog"), 1,
+         "*does not exist"},
+        {"a file as the folder", "-o " + Quote((dir_ / "plain.txt" / "x.DataLog").string()), 1,
+         "*plain.txt\" is not a folder\n"},
+        {"a folder as the file", "--force -o " + Quote(dir_.string()), 2, "*is a folder"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunSim("download " + c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\n" << r.err;
+        if (c.err.front() == '*') {
+            EXPECT_TRUE(Contains(r.err, c.err.substr(1))) << c.what << "\n" << r.err;
+        } else {
+            EXPECT_EQ(r.err, c.err) << c.what;
+        }
+        EXPECT_TRUE(r.out.empty()) << c.what << "\n" << r.out;
+        EXPECT_TRUE(RequestsInDebugLines(r.err).empty()) << c.what << ": sent\n" << r.err;
+        EXPECT_FALSE(fs::exists(dir_ / "Work")) << c.what << ": the box was opened";
+        EXPECT_EQ(ReadText(existing), "older download") << c.what;
+        EXPECT_TRUE(fs::is_symlink(dangling)) << c.what;
+    }
+}
+
+TEST_F(CliTest, DownloadWithForceReplacesTheFile) {
+    const fs::path target = dir_ / "kept.DataLog";
+    std::ofstream(target) << "older download";
+    const Result r = RunSim("download --force -o " + Quote(target.string()));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, target.string() + "\n");
+    const std::string bytes = ReadText(target);
+    ASSERT_EQ(bytes.size(), kDataLogSize);
+    EXPECT_EQ(bytes.substr(63, 7), std::string("\x06") + "100000");
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
+}
+
+// clear-log and reset erase or reset the instrument: without a terminal to ask on they need
+// --yes, and are refused before the password is asked and before the box is opened. The other
+// service functions ask nothing. (The question on a terminal: ServiceQuestionTest.)
+TEST_F(CliTest, ClearLogAndResetNeedYesWithoutATerminal) {
+    WriteAccess("Debug=True\n");
+    const std::string pw = " --password-file " + Quote(PasswordFile("SECONDLEVEL").string());
+    struct Case {
+        std::string args;
+        int exitCode;
+        std::string out;
+        std::string err;                     // the whole error output of a refusal
+        std::optional<SentRequest> request;  // the last request, when the command goes out
+    };
+    const Case cases[] = {
+        {"clear-log", 2, "",
+         "tarnwick-cli clear-log: this erases the instrument's log data memory; confirm with "
+         "--yes when not run from a terminal\n",
+         std::nullopt},
+        {"reset" + pw, 2, "",
+         "tarnwick-cli reset: this resets the instrument; confirm with --yes when not run from a "
+         "terminal\n",
+         std::nullopt},
+        {"clear-log --yes" + pw, 0, "Clear Log Data Memory: acknowledged by the instrument.\n", "",
+         SentRequest{1, 11, 0, 0, 0}},
+        {"reset" + pw + " --yes", 0, "Reset Instrument: acknowledged by the instrument.\n", "",
+         SentRequest{1, 10, 1, 0, 0}},
+        {"calibrate" + pw, 0, "Start Calibration: acknowledged by the instrument.\n", "",
+         SentRequest{1, 12, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir_ / "Work");
+        const Result r = RunSim(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args;
+        const std::vector<SentRequest> sent = RequestsInDebugLines(r.err);
+        if (c.request) {
+            ASSERT_FALSE(sent.empty()) << c.args << "\n" << r.err;
+            EXPECT_EQ(sent.back(), *c.request) << c.args;
+            EXPECT_FALSE(Contains(r.err, "[y/N]")) << c.args << ": asked without a terminal";
+        } else {
+            EXPECT_EQ(r.err, c.err) << c.args;
+            EXPECT_TRUE(sent.empty()) << c.args;
+            EXPECT_FALSE(fs::exists(dir_ / "Work")) << c.args << ": the box was opened";
+        }
+    }
 }
 
 TEST_F(CliTest, HashPasswordLineVerifiesUpperCased) {
@@ -238,6 +394,10 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         "write-settings --time 25:00",
         "write-settings --pc-clock --date 2024-01-01",
         "download -o",
+        "download --force=yes",
+        "download --yes",
+        "selftest --yes",
+        "clear-log --force",
         "hash-password --level 3",
     };
     for (const char* args : cases) {
