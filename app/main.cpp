@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/DisplayCheck.h"
 #include "instrument/QelLinkMain.h"
 #include "platform/AppFolders.h"
 #include "platform/ProgramFolder.h"
@@ -55,6 +56,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Without a display QApplication would abort with a message about platform plugins; say
+    // what is missing instead. --help and --version above work without one.
+    if (const auto message = tw::app::NoDisplayMessage(tw::app::ProcessEnvironment())) {
+        std::fprintf(stderr, "%s\n", message->c_str());
+        return 1;
+    }
+
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName("Tarnwick Interface");
@@ -68,7 +76,8 @@ int main(int argc, char** argv) {
     program.dataFolder = folders.dataFolder;
     program.settingsPath = folders.settingsPath;
     program.simulator = simulator;
-    program.clock = std::make_unique<tw::shell::PumpingClock>([] { QCoreApplication::processEvents(); });
+    program.clock =
+        std::make_unique<tw::shell::PumpingClock>([] { QCoreApplication::processEvents(); });
     program.link = std::make_unique<tw::BoxLink>(
         tw::shell::MakeBoxDrivers(simulator, *program.clock), *program.clock);
 
