@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Developer entry point: installs what the build needs (Debian 12), builds, runs, tests.
 #   ./dev.sh run            set up, build, start the program with the simulated interface box
+#                           (without a desktop session: the simulator through tarnwick-cli)
 #   ./dev.sh test           set up, build, run every test
 #   ./dev.sh test --sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer
 #   ./dev.sh fuzz [SECONDS] build the fuzz targets (clang) and run each for SECONDS
@@ -60,6 +61,39 @@ build() {
     cmake --build "$BUILD" -j "$JOBS"
 }
 
+# The desktop program's own rule (app/DisplayCheck.cpp): it can open its window when a Qt
+# platform is chosen or an X or Wayland display is named; otherwise it says so and exits.
+has_display() {
+    case "$(uname -s)" in Darwin | MINGW* | MSYS* | CYGWIN*) return 0 ;; esac
+    [ -n "${QT_QPA_PLATFORM:-}" ] || [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]
+}
+
+# Without a desktop session (SSH, a server) the window cannot open; the command-line program
+# shows the same simulated instrument instead. It keeps Work/ and DataLog/ where it always does
+# (beside the program in a build tree); the downloaded file goes to a temporary folder that is
+# removed afterwards.
+DEMO_DIR=
+cli_demo() {
+    local cli="$BUILD/bin/tarnwick-cli"
+    DEMO_DIR=$(mktemp -d)
+    trap 'rm -rf "$DEMO_DIR"' EXIT
+    echo "No desktop session: showing the simulator through tarnwick-cli instead." >&2
+    echo
+    echo "== The instrument's identity and clock (tarnwick-cli --simulator identity)"
+    "$cli" --simulator identity
+    echo
+    echo "== Its settings (tarnwick-cli --simulator read-settings)"
+    "$cli" --simulator read-settings
+    echo
+    echo "== Downloading its data memory (tarnwick-cli --simulator download -o FILE)"
+    "$cli" --simulator download -o "$DEMO_DIR/simulator.DataLog"
+    echo
+    echo "== The sessions in that file (tarnwick-cli sessions FILE)"
+    "$cli" sessions "$DEMO_DIR/simulator.DataLog"
+    echo
+    echo "More: $cli --help"
+}
+
 cmd=${1:-help}
 shift || true
 case "$cmd" in
@@ -68,6 +102,10 @@ case "$cmd" in
     run)
         deps
         build
+        if ! has_display; then
+            cli_demo
+            exit 0
+        fi
         exec "$BUILD/bin/tarnwick" --simulator "$@"
         ;;
     test)
