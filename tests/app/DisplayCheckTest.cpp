@@ -11,13 +11,12 @@
 #include <optional>
 #include <string>
 
-#ifdef TW_TARNWICK_PATH
-#include <sys/wait.h>
-#endif
-
 #include "app/DisplayCheck.h"
 #include "platform/VersionInfo.h"
 #include "tests/support/TestFolder.h"
+#ifdef TW_TARNWICK_PATH
+#include "tests/support/ShellRun.h"
+#endif
 
 namespace tw::app {
 namespace {
@@ -78,22 +77,8 @@ TEST(DisplayCheckTest, ADisplayOrAChosenPlatformIsADesktopSession) {
 
 #ifdef TW_TARNWICK_PATH
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using Result = tw::test::ProcessResult;
+using tw::test::ShellQuote;
 
 // tarnwick started from a shell without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM (ctest sets
 // the last one for the window tests); `assignments` ("NAME=value ...") are set again on top.
@@ -107,18 +92,9 @@ class NoDisplayProcessTest : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir_); }
 
     Result Run(const std::string& assignments, const std::string& args) {
-        const fs::path out = dir_ / "stdout.txt";
-        const fs::path err = dir_ / "stderr.txt";
-        const std::string cmd = "cd " + Quote(dir_.string()) +
-                                " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
-                                assignments + " " + Quote(TW_TARNWICK_PATH) + " " + args + " >" +
-                                Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
-        const int status = std::system(cmd.c_str());
-        Result r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = ReadText(out);
-        r.err = ReadText(err);
-        return r;
+        return tw::test::RunInShell(dir_, "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                                              assignments + " " + ShellQuote(TW_TARNWICK_PATH) +
+                                              " " + args);
     }
 
     fs::path dir_;

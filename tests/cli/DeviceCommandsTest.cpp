@@ -14,6 +14,7 @@
 
 #include "shell/core/Password.h"
 #include "tests/cli/DebugRequests.h"
+#include "tests/support/ShellRun.h"
 #include "tests/support/TestFolder.h"
 
 namespace {
@@ -22,22 +23,10 @@ namespace fs = std::filesystem;
 using tw::test::RequestsInDebugLines;
 using tw::test::SentRequest;
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Result = tw::test::ProcessResult;
+using tw::test::ReadText;
 
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+std::string Quote(const std::string& s) { return tw::test::ShellQuote(s); }
 
 // The program is copied into a fresh folder, so that "Work", "DataLog" and the default settings
 // file are those beside this copy.
@@ -74,17 +63,7 @@ class CliTest : public ::testing::Test {
     }
 
     Result Run(const std::string& args) {
-        const fs::path out = dir_ / "stdout.txt";
-        const fs::path err = dir_ / "stderr.txt";
-        const std::string cmd = "cd " + Quote(dir_.string()) + " && " + Quote(program_.string()) +
-                                " " + args + " >" + Quote(out.string()) + " 2>" +
-                                Quote(err.string()) + " </dev/null";
-        const int status = std::system(cmd.c_str());
-        Result r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = ReadText(out);
-        r.err = ReadText(err);
-        return r;
+        return tw::test::RunInShell(dir_, Quote(program_.string()) + " " + args);
     }
     Result RunSim(const std::string& args) {
         return Run("--simulator --settings " + Quote((dir_ / "test.ini").string()) + " " + args);
