@@ -207,18 +207,19 @@ void TQELLinkMainForm::Report(const QString& action, const Outcome& outcome,
 }
 
 bool TQELLinkMainForm::ReportDownload(const DownloadOutcome& download) {
-    if (download.fileWritten) {
-        const QString path = QDir::toNativeSeparators(QString::fromStdString(download.path));
-        emit actionReported(QStringLiteral("Data memory saved as %1").arg(path),
-                            QString::fromStdString(download.path));
+    const QString saved = QString::fromStdString(download.path);
+    const QString path = QDir::toNativeSeparators(saved);
+    if (download.outcome.ok) {
+        memorySavedSinceRead_ = true;
+        emit actionReported(QStringLiteral("Saved as %1").arg(path), saved);
+        return true;
     }
-    if (!download.outcome.ok) {
-        ShowOutcome(download.outcome);
-        if (!download.fileWritten) Report(QStringLiteral("Show Data Memory"), download.outcome, {});
-        return false;
-    }
-    memorySavedSinceRead_ = true;
-    return download.fileWritten;
+    ShowOutcome(download.outcome);
+    // A one-request download keeps what came even when the reply was bad.
+    QString text = QStringLiteral("Show Data Memory: ") + FirstLine(download.outcome);
+    if (download.fileWritten) text += QStringLiteral(" What came was saved as %1").arg(path);
+    emit actionReported(text, download.fileWritten ? saved : QString());
+    return false;
 }
 
 // ---- Show Data Memory ----
@@ -248,12 +249,11 @@ void TQELLinkMainForm::ShowDataBtnClick() {
         fileName = QString::fromStdString(download.path);
         if (ClosePending()) {
             // The program is closing: the file is safe, the viewer is not opened.
-            ShowOutcome(Outcome::Failure(
-                MessageKind::Information,
+            controls::ShowMsgDlg(
                 QStringLiteral("The data memory was saved as %1.\nThe viewer is not opened "
                                "because the program is closing.")
-                    .arg(QDir::toNativeSeparators(fileName))
-                    .toStdString()));
+                    .arg(QDir::toNativeSeparators(fileName)),
+                controls::mtInformation, controls::kMbOKOnly, 0);
             return;
         }
     } else {

@@ -95,7 +95,7 @@ class TQELLinkMainForm : public shell::ToolWindow {
     // Reports an action's outcome to the main window's status bar: `success` or the first line
     // of the failure's message.
     void Report(const QString& action, const Outcome& outcome, const QString& success);
-    // Says where a download was saved and shows its failure; true when it saved the memory.
+    // Says where a download was saved and shows its failure; true when it succeeded.
     bool ReportDownload(const DownloadOutcome& download);
     // The parts of a read every action shows alike: clipboard and the "Write Settings" rule.
     void AfterRead(const ReadOutcome& read);

@@ -129,14 +129,16 @@ TEST_F(ShowDataMemory, FailedDownloads) {
         SimFault fault;
         bool fileWritten;
         bool viewerOpened;
+        const char* status;  // how the status bar's last action begins (after the time)
     } cases[] = {
         {"four failed chunks are retried", 7,
-         SimFault::NoData().For(FaultTarget::Instrument(kPages)).Times(4), true, true},
+         SimFault::NoData().For(FaultTarget::Instrument(kPages)).Times(4), true, true, "Saved as "},
         {"the fifth failure gives up", 7,
          SimFault::BadCrc().For(FaultTarget::Instrument(kPages)).PassFirst(10).Times(5), false,
-         false},
+         false, "Show Data Memory: Communication Error."},
         {"one request: the file keeps what came", 0,
-         SimFault::BadCrc().For(FaultTarget::Instrument(kPages)), true, false},
+         SimFault::BadCrc().For(FaultTarget::Instrument(kPages)), true, false,
+         "Show Data Memory: Communication Error. What came was saved as "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,6 +155,11 @@ TEST_F(ShowDataMemory, FailedDownloads) {
             QDir(QString::fromStdString(DataLogFolder())).entryList({"*.DataLog"}, QDir::Files);
         EXPECT_EQ(files.size(), c.fileWritten ? 1 : 0);
         EXPECT_EQ(handOvers_.size(), c.viewerOpened ? 1u : 0u);
+        const QString status = main_->StatusBar()->ActionText().mid(10);
+        EXPECT_TRUE(status.startsWith(c.status)) << status.toStdString();
+        if (c.fileWritten) {
+            EXPECT_TRUE(status.endsWith(files.value(0))) << status.toStdString();
+        }
         if (c.viewerOpened) {
             EXPECT_EQ(MessageTexts(), (std::vector<QString>{"Load new Data?"}));
         } else {
@@ -296,7 +303,7 @@ TEST_F(ShowDataMemory, ASecondDownloadInTheSameMinuteKeepsTheFirstFile) {
     const QByteArray firstBytes = firstFile.readAll();
     firstFile.close();
     const QString said = main_->StatusBar()->ActionText();
-    EXPECT_TRUE(said.endsWith("Data memory saved as " + QDir::toNativeSeparators(first)))
+    EXPECT_TRUE(said.endsWith("  Saved as " + QDir::toNativeSeparators(first)))
         << said.toStdString();
 
     // Saved since the read: clearing asks Yes/No only.
