@@ -173,6 +173,8 @@ uint32_t BoxLink::ReadReply(uint8_t* buffer) {
         const uint32_t take = std::min(r, room);
         if (take > 0) std::memcpy(buffer + count, chunk_.data(), take);
         count += take;
+        if (take > 0 && OnReplyBytes) OnReplyBytes(count);
+        if (CancelRequested && CancelRequested()) break;
         if (active_ == nullptr && r == 0) {
             // No box: nothing will ever arrive, so wait out the time-out without spinning.
             clock_.SleepMs(200);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,13 @@ public:
     void SetLogSink(LogSink sink) { log_ = std::move(sink); }
     void SetEventPump(EventPump pump) { pump_ = std::move(pump); }
     void PumpEvents() const;
+
+    // Called after each read call of a reply that brought bytes, with the reply's count so far
+    // (progress of long replies).
+    std::function<void(uint32_t bytesInReply)> OnReplyBytes;
+    // Asked after each read call of a reply: true ends the read there (the reply is then
+    // incomplete and the request fails), so a long exchange can be cancelled.
+    std::function<bool()> CancelRequested;
 
     Clock& clock() { return clock_; }
     // Read time-out of the link in milliseconds (the setting "ReadTimeout" × 1000).
