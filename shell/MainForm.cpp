@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSysInfo>
 #include <QTimer>
 #include <functional>
 
@@ -15,6 +17,8 @@
 #include "controls/CPanel.h"
 #include "platform/DateFormat.h"
 #include "platform/ProgramFolder.h"
+#include "platform/VersionInfo.h"
+#include "shell/DiagnosticLogSave.h"
 #include "shell/Glyphs.h"
 #include "shell/InfoMain.h"
 #include "shell/PwdForm.h"
@@ -116,6 +120,8 @@ void TMainForm::BuildControls() {
     DebugMemo_->setFrameShape(QFrame::NoFrame);
     DebugMemo_->setReadOnly(true);
     DebugMemo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A long download logs a line per page: the panel drops its oldest lines instead of growing.
+    DebugMemo_->setMaximumBlockCount(kLogPanelMaxLines);
     DebugMemo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DebugMemo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont mono("DejaVu Sans Mono");
@@ -166,6 +172,9 @@ void TMainForm::BuildMenu() {
     QAction* info = Help1_->addAction("Info", this, &TMainForm::Info1Click);
     info->setObjectName("Info1");
     info->setShortcut(QKeySequence(Qt::Key_F1));
+    QAction* saveLog = Help1_->addAction(QStringLiteral("Save diagnostic log\u2026"), this,
+                                         &TMainForm::SaveDiagnosticLog1Click);
+    saveLog->setObjectName("SaveDiagnosticLog1");
 
     status_ = new MainStatusBar(this);
     setStatusBar(status_);
@@ -205,6 +214,8 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::AddLogLine(const QString& text) {
+    // Kept also while the panel is hidden, so Save diagnostic log has what the link saw.
+    keptLog_.Add(LogStamp(program_.clock->LocalNow()), text.toStdString());
     if (DebugPanel_->isHidden()) return;
     DebugMemo_->appendPlainText(text);
 }
@@ -310,6 +321,41 @@ void TMainForm::Info1Click() {
     }
     TInfoMainForm info(program_, this);
     info.exec();
+}
+
+void TMainForm::SaveDiagnosticLog1Click() {
+    const QString suggested = DiagnosticLogSuggestedPath(program_);
+    // Qt's dialog asks before it returns a file that exists; the hook asks nothing, so a file it
+    // names is never replaced.
+    const bool replaceConfirmed = !SaveDiagnosticLogHook;
+    const QString path = SaveDiagnosticLogHook ? SaveDiagnosticLogHook(suggested)
+                                               : AskDiagnosticLogPath(this, suggested);
+    if (path.isEmpty()) return;
+
+    const VersionInfo version = BuiltInVersionInfo();
+    DiagnosticReport report;
+    report.programName = version.productName;
+    report.programVersion = version.fileVersion;
+    report.now = program_.clock->LocalNow();
+    report.operatingSystem = QSysInfo::prettyProductName().toStdString();
+    report.boxState = status_->BoxStateText().toStdString();
+    report.boxDescription = kBoxDescription;
+    report.settings = program_.settings;
+    report.settingsPath = program_.settingsPath;
+    report.logLines = keptLog_.Lines();
+    report.droppedLines = keptLog_.Dropped();
+
+    const QString shown = QDir::toNativeSeparators(path);
+    const std::optional<QString> error =
+        WriteDiagnosticLog(path, DiagnosticLogText(report), replaceConfirmed);
+    if (!error) {
+        ReportAction(QStringLiteral("Diagnostic log saved as %1").arg(shown), path);
+        return;
+    }
+    ReportAction(QStringLiteral("Diagnostic log not saved: %1").arg(*error));
+    controls::ShowMsgDlg(
+        QStringLiteral("The diagnostic log could not be saved as %1.\n%2").arg(shown, *error),
+        controls::mtError, controls::kMbOKOnly, 0);
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {

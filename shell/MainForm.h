@@ -9,6 +9,7 @@
 #include "shell/Program.h"
 #include "shell/StatusBar.h"
 #include "shell/ToolWindow.h"
+#include "shell/core/DiagnosticLog.h"
 
 class QAction;
 class QMenu;
@@ -26,6 +27,9 @@ namespace tw::shell {
 inline const QString kClosePendingText =
     QStringLiteral("The program closes as soon as the running action has ended.");
 
+// The most lines the log panel holds; older ones leave it as new ones come.
+inline constexpr int kLogPanelMaxLines = 5000;
+
 // Change User when the settings file holds no password hash for either level.
 QString NoPasswordConfiguredText(const std::string& settingsPath);
 
@@ -39,7 +43,8 @@ class TMainForm : public QMainWindow {
               QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // Appends a line to the log when the log panel is shown; otherwise drops it.
+    // Keeps the line, time-stamped, for the diagnostic log, and appends it to the log panel when
+    // the panel is shown.
     void AddLogLine(const QString& text);
     void ArrangePanels();
 
@@ -59,10 +64,15 @@ class TMainForm : public QMainWindow {
     void Exit1Click();
     void ChangeUser1Click();
     void Info1Click();
+    // Help > Save diagnostic log: the kept log lines with the program's and the box's state.
+    void SaveDiagnosticLog1Click();
 
     // Replaceable for tests: the password dialog and the Info window.
     std::function<int()> AskAccessLevelHook;
     std::function<void()> ShowInfoHook;
+    // Replaces the save dialog of Save diagnostic log: gets the suggested path, returns the
+    // chosen one ("" cancels). A file chosen here that exists is not replaced.
+    std::function<QString(const QString& suggestedPath)> SaveDiagnosticLogHook;
 
     // Controls, for tests and the tool windows.
     controls::TCPanel* DockPanel() const { return DockPanel_; }
@@ -114,6 +124,8 @@ class TMainForm : public QMainWindow {
     QMenu* Options1_ = nullptr;
     QMenu* Help1_ = nullptr;
     MainStatusBar* status_ = nullptr;
+    // The last log lines, kept whether or not the log panel shows them.
+    LogRing keptLog_;
 };
 
 }  // namespace tw::shell
