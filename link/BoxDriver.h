@@ -44,6 +44,12 @@ constexpr uint32_t kDcbBinary = 0x0001;
 constexpr uint32_t kDcbDtrControlMask = 0x0030;  // 1 = DTR_CONTROL_ENABLE
 constexpr uint32_t kDcbRtsControlMask = 0x3000;  // 3 = RTS_CONTROL_TOGGLE
 
+// How the last read call ended.
+enum class ReadStatus {
+    Ok,          // the call returned what arrived (possibly nothing)
+    DeviceGone,  // the device is no longer there (pulled out): no read will bring anything more
+};
+
 class BoxDriver {
   public:
     virtual ~BoxDriver() = default;
@@ -73,6 +79,9 @@ class BoxDriver {
     // FT_W32_ReadFile of up to `capacity` bytes: one collection window of the read time-out set
     // above (200 ms); returns what arrived when the window ended or the buffer filled.
     virtual uint32_t Read(uint8_t* buffer, uint32_t capacity) = 0;
+    // How the last Read ended. A backend that cannot tell a vanished device from a silent one
+    // reports Ok.
+    virtual ReadStatus LastReadStatus() const { return ReadStatus::Ok; }
     // FT_W32_CloseHandle. Harmless when nothing is open.
     virtual void CloseHandle() = 0;
     virtual bool IsOpen() const = 0;

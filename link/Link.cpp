@@ -5,6 +5,11 @@
 
 namespace tw {
 
+namespace {
+// The read window set on the box: a read call returns after at most this time.
+constexpr uint32_t kReadWindowMs = 200;
+}  // namespace
+
 std::string BytesToHex(const uint8_t* bytes, size_t count) {
     static const char kDigits[] = "0123456789ABCDEF";
     std::string text;
@@ -41,7 +46,7 @@ FtCommTimeouts BoxTimeouts() {
     FtCommTimeouts t;
     t.ReadIntervalTimeout = 0;
     t.ReadTotalTimeoutMultiplier = 0;
-    t.ReadTotalTimeoutConstant = 200;
+    t.ReadTotalTimeoutConstant = kReadWindowMs;
     t.WriteTotalTimeoutMultiplier = 1;
     t.WriteTotalTimeoutConstant = 10;
     return t;
@@ -84,6 +89,7 @@ bool BoxLink::OpenInterfaceBox(uint32_t inQueueSize, uint32_t outQueueSize, uint
         BoxDriver& driver = *drivers_[i];
         if (OpenWith(driver, inQueueSize, outQueueSize, baudRate, description)) {
             active_ = &driver;
+            lost_ = false;
             openFailure_.clear();
             return true;
         }
@@ -160,12 +166,29 @@ bool FrameEndSeen(const uint8_t* data, uint32_t count) {
 
 }  // namespace
 
+uint32_t BoxLink::ReadChunk() {
+    if (active_ == nullptr) return 0;
+    const uint32_t r = active_->Read(chunk_.data(), kChunkSize);
+    if (active_->LastReadStatus() == ReadStatus::DeviceGone) {
+        Log("Interface box gone (" + active_->Name() + ")");
+        CloseInterfaceBox();
+        lost_ = true;
+    }
+    return std::min(r, kChunkSize);
+}
+
+void BoxLink::FinishReadWindow(int64_t startMs) {
+    const int64_t spent = clock_.NowMs() - startMs;
+    if (spent < kReadWindowMs) clock_.SleepMs(kReadWindowMs - spent);
+}
+
 uint32_t BoxLink::ReadReply(uint8_t* buffer) {
     int64_t lastRx = clock_.NowMs();
     uint32_t count = 0;
     for (;;) {
         PumpEvents();
-        const uint32_t r = active_ != nullptr ? active_->Read(chunk_.data(), kChunkSize) : 0;
+        const int64_t callStart = clock_.NowMs();
+        const uint32_t r = ReadChunk();
         if (r > 0) lastRx = clock_.NowMs();
         // The reply buffer holds kChunkSize bytes; what arrives beyond that is dropped, and the
         // read ends, since such a reply cannot be a frame of this protocol.
@@ -174,11 +197,12 @@ uint32_t BoxLink::ReadReply(uint8_t* buffer) {
         if (take > 0) std::memcpy(buffer + count, chunk_.data(), take);
         count += take;
         if (take > 0 && OnReplyBytes) OnReplyBytes(count);
+        // The box has gone (now or earlier): nothing more will come.
+        if (lost_) break;
         if (CancelRequested && CancelRequested()) break;
-        if (active_ == nullptr && r == 0) {
-            // No box: nothing will ever arrive, so wait out the time-out without spinning.
-            clock_.SleepMs(200);
-        }
+        // No box, or a call that returned at once with nothing: wait out the window so the
+        // time-out passes without spinning.
+        if (r == 0) FinishReadWindow(callStart);
         if (clock_.NowMs() - lastRx > ReadTimeoutMs) break;
         if (FrameEndSeen(buffer, count)) break;
         if (r > room) break;
@@ -188,12 +212,9 @@ uint32_t BoxLink::ReadReply(uint8_t* buffer) {
 }
 
 uint32_t BoxLink::ReadOnce(std::string* hex) {
-    uint32_t r = 0;
-    if (active_ != nullptr) {
-        r = active_->Read(chunk_.data(), kChunkSize);
-    } else {
-        clock_.SleepMs(200);
-    }
+    const int64_t callStart = clock_.NowMs();
+    const uint32_t r = ReadChunk();
+    if (r == 0) FinishReadWindow(callStart);
     if (hex != nullptr) *hex = BytesToHex(chunk_.data(), r);
     return r;
 }
@@ -205,6 +226,7 @@ std::string BoxLink::DrainInput(int32_t milliseconds) {
         std::string hex;
         const uint32_t n = ReadOnce(&hex);
         collected += hex;
+        if (lost_) break;  // nothing more can come
         const int64_t now = clock_.NowMs();
         if (now <= start + milliseconds) continue;
         if (n > 0 && now <= start + 5000) continue;

@@ -24,7 +24,7 @@ inline constexpr uint32_t kBufferSize = 10001;
 std::string BytesToHex(const uint8_t* bytes, size_t count);
 
 class BoxLink {
-public:
+  public:
     // `drivers` are tried in order: the first that loads and opens the box is used.
     BoxLink(std::vector<std::unique_ptr<BoxDriver>> drivers, Clock& clock, EventPump pump = {},
             LogSink log = {});
@@ -42,11 +42,17 @@ public:
                           const std::string& description);
     void CloseInterfaceBox();
     bool IsOpen() const;
+    // True when a read found the open box gone (pulled out): the link closed it then, and reads
+    // end at once until OpenInterfaceBox opens a box again.
+    bool IsLost() const { return lost_; }
 
-    // Reads a reply into `buffer` (kBufferSize bytes) until a frame end has been seen or the line
-    // has been silent for ReadTimeoutMs; logs "USB IN --> " and the bytes. Returns the count.
+    // Reads a reply into `buffer` (kBufferSize bytes) until a frame end has been seen, the line
+    // has been silent for ReadTimeoutMs or the box has gone; logs "USB IN --> " and the bytes.
+    // Returns the count. A read call that brings nothing before its window is over (no box, a
+    // failing call) waits out the rest of the window on the link's clock, so the loop never spins.
     uint32_t ReadReply(uint8_t* buffer);
-    // One read call; the hex text of what came is returned through `hex`.
+    // One read call (one read window, also when the call returns at once with nothing); the hex
+    // text of what came is returned through `hex`.
     uint32_t ReadOnce(std::string* hex = nullptr);
     // Reads and collects for at least `milliseconds` (longer while data keep coming, at most
     // 5000 ms from the start); returns the hex text of what was read.
@@ -76,12 +82,17 @@ public:
     // backend could tell; empty otherwise.
     std::string OpenFailureDetail() const { return openFailure_; }
 
-private:
-    bool OpenWith(BoxDriver& driver, uint32_t inQueueSize, uint32_t outQueueSize,
-                  uint32_t baudRate, const std::string& description);
+  private:
+    bool OpenWith(BoxDriver& driver, uint32_t inQueueSize, uint32_t outQueueSize, uint32_t baudRate,
+                  const std::string& description);
     bool SetBoxTimeouts(BoxDriver& driver);
     bool SetBoxBuffers(BoxDriver& driver, uint32_t inQueueSize, uint32_t outQueueSize);
     bool SetBoxCommState(BoxDriver& driver, uint32_t baudRate);
+    // One read call of the open box into chunk_ (nothing without a box); a box that reports
+    // itself gone is closed and marked lost.
+    uint32_t ReadChunk();
+    // Waits what is left of a read window that began at `startMs`.
+    void FinishReadWindow(int64_t startMs);
 
     std::vector<std::unique_ptr<BoxDriver>> drivers_;
     std::vector<bool> loaded_;
@@ -91,6 +102,7 @@ private:
     LogSink log_;
     std::string openFailure_;
     std::vector<uint8_t> chunk_;
+    bool lost_ = false;
 };
 
 // The line settings written to the box: every field of the DCB, flag word 0x3011, one and a half

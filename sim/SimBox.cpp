@@ -21,6 +21,20 @@ SimBox::SimBox(Clock& clock, const SimConfig& config)
 
 bool SimBox::Unplugged() { return unplugAtUs_ >= 0 && NowUs() >= unplugAtUs_; }
 
+void SimBox::PullOut() {
+    unplugAtUs_ = NowUs();
+    pullOut_ = true;
+    queue_.clear();
+    if (open_) deadHandle_ = true;
+}
+
+void SimBox::PlugIn() {
+    if (open_ && pullOut_ && unplugAtUs_ >= 0) deadHandle_ = true;
+    unplugAtUs_ = -1;
+    pullOut_ = false;
+    queue_.clear();
+}
+
 bool SimBox::ListDescription(uint32_t index, std::string& description) {
     if (index != 0 || Unplugged()) return false;
     description = kSimBoxDescription;
@@ -30,6 +44,7 @@ bool SimBox::ListDescription(uint32_t index, std::string& description) {
 bool SimBox::CreateByDescription(const std::string& description) {
     if (description != kSimBoxDescription || Unplugged()) return false;
     open_ = true;
+    deadHandle_ = false;
     return true;
 }
 
@@ -60,6 +75,7 @@ bool SimBox::SetCommState(const Ftdcb& dcb) {
 
 void SimBox::CloseHandle() {
     open_ = false;
+    deadHandle_ = false;
     queue_.clear();
 }
 
@@ -68,7 +84,7 @@ int64_t SimBox::ByteTimesUs(int64_t bytes) const {
 }
 
 uint32_t SimBox::Write(const uint8_t* data, uint32_t count) {
-    if (!open_ || Unplugged() || data == nullptr || count == 0) return 0;
+    if (!open_ || Unplugged() || deadHandle_ || data == nullptr || count == 0) return 0;
     requests_.emplace_back(data, data + count);
     const int64_t now = NowUs();
     const WireReply reply = protocol_.Respond(data, count);
@@ -90,6 +106,7 @@ uint32_t SimBox::Write(const uint8_t* data, uint32_t count) {
     lineFreeUs_ = last;
     if (reply.unplugAfter >= 0) {
         unplugAtUs_ = last;
+        pullOut_ = reply.pulledOut;
         return count;
     }
     if (!reply.stale.empty()) {
@@ -120,9 +137,21 @@ uint32_t SimBox::Deliver(uint8_t* buffer, size_t count) {
 }
 
 uint32_t SimBox::Read(uint8_t* buffer, uint32_t capacity) {
+    lastRead_ = ReadStatus::Ok;
+    ++readCalls_;
     if (!open_ || buffer == nullptr || capacity == 0) return 0;
     const int64_t windowMs = timeouts_.ReadTotalTimeoutConstant;
     const int64_t now = NowUs();
+    const bool goesInWindow =
+        pullOut_ && unplugAtUs_ >= 0 && unplugAtUs_ <= now + windowMs * kUsPerMs;
+    if (deadHandle_ || goesInWindow) {
+        // A pulled-out box: the call fails when the box goes, with what had arrived by then,
+        // and every later call fails at once.
+        if (!deadHandle_ && unplugAtUs_ > now) clock_.SleepMs((unplugAtUs_ - now + 999) / 1000);
+        deadHandle_ = true;
+        lastRead_ = ReadStatus::DeviceGone;
+        return Deliver(buffer, std::min<size_t>(capacity, ArrivedBy(NowUs())));
+    }
     if (unplugAtUs_ >= 0 && now >= unplugAtUs_ && queue_.empty()) {
         // The box is gone. The read still takes its window, as a failing call would keep the
         // caller's loop from spinning.

@@ -36,6 +36,7 @@ class SimBox : public BoxDriver {
     bool SetCommState(const Ftdcb& dcb) override;
     uint32_t Write(const uint8_t* data, uint32_t count) override;
     uint32_t Read(uint8_t* buffer, uint32_t capacity) override;
+    ReadStatus LastReadStatus() const override { return lastRead_; }
     void CloseHandle() override;
     bool IsOpen() const override { return open_; }
 
@@ -52,8 +53,16 @@ class SimBox : public BoxDriver {
     const Ftdcb& CommState() const { return dcb_; }
     uint32_t InQueueSize() const { return inQueue_; }
     uint32_t OutQueueSize() const { return outQueue_; }
-    // True once an unplug fault has taken the box away.
+    // True once an unplug fault has taken the box away (or the box was pulled out).
     bool Unplugged();
+    // Pulls the box out now, as the PullOut fault does: bytes on their way are lost, it is no
+    // longer listed, and a read of the open handle fails at once.
+    void PullOut();
+    // Plugs a box that went away back in: it is listed and opens again. A handle opened before
+    // it went stays dead (its reads fail) until the box is opened anew.
+    void PlugIn();
+    // Read calls so far.
+    int ReadCalls() const { return readCalls_; }
     // Bytes on their way that no read has collected yet.
     size_t PendingBytes() const { return queue_.size(); }
     // Clock time (ms) at which the last byte queued so far arrives.
@@ -80,6 +89,10 @@ class SimBox : public BoxDriver {
     std::deque<InFlight> queue_;
     int64_t lineFreeUs_ = 0;
     int64_t unplugAtUs_ = -1;
+    bool pullOut_ = false;     // the box goes as a pulled-out one (reads fail at once)
+    bool deadHandle_ = false;  // the open handle belongs to a box that was pulled out
+    ReadStatus lastRead_ = ReadStatus::Ok;
+    int readCalls_ = 0;
     std::vector<Bytes> requests_;
     Bytes sent_;
 };

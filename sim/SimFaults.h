@@ -23,6 +23,8 @@ enum class FaultKind {
     SlowTrickle,    // `gapMs` between the reply's bytes
     GarbageBefore,  // `bytes` on the wire before the reply's DLE STX
     TrailingStale,  // `bytes` arrive a while after the reply, before the next request
+    PullOut,        // like Unplug, but as the vendor library reports a pulled-out box: once it
+                    // is gone, reads fail at once (ReadStatus::DeviceGone) and writes fail
 };
 
 inline constexpr int kAlways = -1;
@@ -44,7 +46,7 @@ struct SimFault {
     int times = 1;      // how many matching requests it applies to, or kAlways
     int byteIndex = 0;  // DropByte/CorruptByte: index into the reply frame on the wire (from
                         // its DLE STX; negative counts from the end, -1 = last byte).
-                        // Unplug: reply bytes sent before the box goes.
+                        // Unplug, PullOut: reply bytes sent before the box goes.
     uint8_t value = 0;  // CorruptByte mask, ErrorReply code, BoxStatus status
     int gapMs = 0;      // SlowTrickle
     Bytes bytes;        // GarbageBefore, TrailingStale
@@ -73,6 +75,7 @@ struct SimFault {
     static SimFault Error(uint8_t code) { return Make(FaultKind::ErrorReply, 0, code); }
     static SimFault BoxStatus(uint8_t status) { return Make(FaultKind::BoxStatus, 0, status); }
     static SimFault Unplug(int afterBytes) { return Make(FaultKind::Unplug, afterBytes); }
+    static SimFault PullOut(int afterBytes) { return Make(FaultKind::PullOut, afterBytes); }
     static SimFault SlowTrickle(int gapMs) {
         SimFault f = Make(FaultKind::SlowTrickle);
         f.gapMs = gapMs;

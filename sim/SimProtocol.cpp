@@ -92,6 +92,10 @@ WireReply SimProtocol::Respond(const uint8_t* request, size_t count) {
             case FaultKind::Unplug:
                 wire.unplugAfter = std::max(0, f.byteIndex);
                 break;
+            case FaultKind::PullOut:
+                wire.unplugAfter = std::max(0, f.byteIndex);
+                wire.pulledOut = true;
+                break;
             default:
                 break;
         }

@@ -13,10 +13,11 @@ namespace tw::sim {
 
 // What the box sends for one request.
 struct WireReply {
-    Bytes bytes;           // the reply as sent on the line (garbage before it included)
-    Bytes stale;           // sent a while after the reply
-    int gapMs = 0;         // extra pause between consecutive bytes
-    int unplugAfter = -1;  // bytes of `bytes` sent before the box goes away; -1: stays
+    Bytes bytes;             // the reply as sent on the line (garbage before it included)
+    Bytes stale;             // sent a while after the reply
+    int gapMs = 0;           // extra pause between consecutive bytes
+    int unplugAfter = -1;    // bytes of `bytes` sent before the box goes away; -1: stays
+    bool pulledOut = false;  // the box goes as a pulled-out one: reads fail at once
 };
 
 class SimProtocol {

@@ -217,10 +217,14 @@ uint32_t D2xxDriver::Write(const uint8_t* data, uint32_t count) {
 }
 
 uint32_t D2xxDriver::Read(uint8_t* buffer, uint32_t capacity) {
+    lastRead_ = ReadStatus::Ok;
     if (!api_ || handle_ == nullptr || capacity == 0) return 0;
     FtDword received = 0;
-    // Only the count matters: a failing call that still delivered bytes has delivered them.
-    api_->readFile(handle_, buffer, capacity, &received, nullptr);
+    // A failing call that still delivered bytes has delivered them; the failure itself says the
+    // device is gone.
+    if (api_->readFile(handle_, buffer, capacity, &received, nullptr) == 0) {
+        lastRead_ = ReadStatus::DeviceGone;
+    }
     return received <= capacity ? received : capacity;
 }
 

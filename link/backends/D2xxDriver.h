@@ -37,6 +37,9 @@ class D2xxDriver final : public BoxDriver {
     bool SetCommState(const Ftdcb& dcb) override;
     uint32_t Write(const uint8_t* data, uint32_t count) override;
     uint32_t Read(uint8_t* buffer, uint32_t capacity) override;
+    // DeviceGone when the library's read call failed: with the time-outs the link sets, a read
+    // of a present box only ends by its window, so a failing one means the box was pulled out.
+    ReadStatus LastReadStatus() const override { return lastRead_; }
     void CloseHandle() override;
     bool IsOpen() const override { return handle_ != nullptr; }
 
@@ -47,6 +50,7 @@ class D2xxDriver final : public BoxDriver {
     void* module_ = nullptr;  // dlopen handle or HMODULE
     std::unique_ptr<Api> api_;
     void* handle_ = nullptr;  // FT_HANDLE of the open box
+    ReadStatus lastRead_ = ReadStatus::Ok;
 };
 
 }  // namespace tw

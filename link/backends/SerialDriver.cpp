@@ -342,6 +342,7 @@ uint32_t SerialDriver::Write(const uint8_t* data, uint32_t count) {
 }
 
 uint32_t SerialDriver::Read(uint8_t* buffer, uint32_t capacity) {
+    lastRead_ = ReadStatus::Ok;
     if (fd_ < 0 || capacity == 0) return 0;
     const int64_t windowMs = static_cast<int64_t>(timeouts_.ReadTotalTimeoutMultiplier) * capacity +
                              timeouts_.ReadTotalTimeoutConstant;
@@ -373,6 +374,7 @@ uint32_t SerialDriver::Read(uint8_t* buffer, uint32_t capacity) {
     // A line that has gone away reads like a silent one, so callers keep their pace instead of
     // spinning on immediate returns.
     if (lineGone && count == 0) std::this_thread::sleep_until(deadline);
+    if (lineGone) lastRead_ = ReadStatus::DeviceGone;
     return count;
 }
 

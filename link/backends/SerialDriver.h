@@ -51,6 +51,8 @@ class SerialDriver final : public BoxDriver {
     bool SetCommState(const Ftdcb& dcb) override;
     uint32_t Write(const uint8_t* data, uint32_t count) override;
     uint32_t Read(uint8_t* buffer, uint32_t capacity) override;
+    // DeviceGone after a read that found the line hung up or failing (the adapter was unplugged).
+    ReadStatus LastReadStatus() const override { return lastRead_; }
     void CloseHandle() override;
     bool IsOpen() const override { return fd_ >= 0; }
 
@@ -74,6 +76,7 @@ class SerialDriver final : public BoxDriver {
     uint32_t rtsControl_ = 0;  // the DCB's fRtsControl: 0 off, 1 on, 3 raised while sending
     std::string lastOpenError_;
     std::string devicePathOpen_;
+    ReadStatus lastRead_ = ReadStatus::Ok;
 };
 
 }  // namespace tw

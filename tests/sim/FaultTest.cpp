@@ -215,5 +215,83 @@ TEST(FaultEffects, RefusedRequestsAreNotExecutedDamagedRepliesWere) {
     }
 }
 
+// A box that goes in the middle of a long reply. Unplug lets the reads go on in silence, so the
+// request ends by the time-out; PullOut behaves as the vendor library after an unplug, so the
+// request ends within the read window in which the box went and the link marks it lost.
+struct GoneCase {
+    const char* name;
+    SimFault fault;
+    bool lost;
+};
+
+class BoxGoesMidReply : public ::testing::TestWithParam<GoneCase> {};
+
+TEST_P(BoxGoesMidReply, TheRequestFailsAndOnlyAPulledBoxEndsItAtOnce) {
+    const GoneCase& c = GetParam();
+    SimLink s;
+    ASSERT_TRUE(s.opened);
+    s.sim->AddFault(c.fault);
+    const int64_t start = s.clock.NowMs();
+    const int readsBefore = s.sim->ReadCalls();
+    const TCQelMsgRecord& r = s.Instrument(2, 0, 200);  // 200 pages: about 7 s on the line
+    const int64_t goneAt = s.sim->LineFreeMs();
+    const int64_t end = s.clock.NowMs();
+
+    EXPECT_FALSE(r.Valid);
+    EXPECT_TRUE(s.sim->Unplugged());
+    EXPECT_EQ(s.link->IsLost(), c.lost);
+    EXPECT_EQ(s.link->ActiveDriver() == nullptr, c.lost);
+    EXPECT_LE(s.sim->ReadCalls() - readsBefore, (end - start) / 200 + 1);
+    if (c.lost) {
+        EXPECT_LE(end, goneAt + 200);
+    } else {
+        EXPECT_GE(end, goneAt + s.link->ReadTimeoutMs);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BoxGoesMidReply,
+                         ::testing::Values(GoneCase{"Unplug", SimFault::Unplug(3000), false},
+                                           GoneCase{"PullOut", SimFault::PullOut(3000), true},
+                                           GoneCase{"PullOutBeforeTheReply", SimFault::PullOut(0),
+                                                    true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PulledOutBox, LaterRequestsFailAtOnceWithoutReadingTheBox) {
+    SimLink s;
+    s.sim->AddFault(SimFault::PullOut(5));
+    EXPECT_FALSE(s.Instrument(1).Valid);
+    ASSERT_TRUE(s.link->IsLost());
+    const int reads = s.sim->ReadCalls();
+    const size_t requests = s.sim->Requests().size();
+    const int64_t before = s.clock.NowMs();
+    const TCQelMsgRecord& next = s.Instrument(7);
+    EXPECT_FALSE(next.WriteOk);
+    EXPECT_FALSE(next.Valid);
+    EXPECT_EQ(s.sim->ReadCalls(), reads);
+    EXPECT_EQ(s.sim->Requests().size(), requests);
+    EXPECT_LE(s.clock.NowMs() - before, 200);  // one window of the input drain, no time-out
+}
+
+TEST(PulledOutBox, PluggedBackInItOpensAgainAndAnswersWhileTheOldHandleStaysDead) {
+    SimLink s;
+    s.sim->PullOut();
+    uint8_t buffer[16];
+    EXPECT_EQ(s.sim->Read(buffer, sizeof buffer), 0u);
+    EXPECT_EQ(s.sim->LastReadStatus(), ReadStatus::DeviceGone);
+    EXPECT_FALSE(s.link->OpenInterfaceBox(2048, 2048, 9600, kBoxDescription));
+
+    s.sim->PlugIn();
+    ASSERT_TRUE(s.link->OpenInterfaceBox(2048, 2048, 9600, kBoxDescription));
+    EXPECT_TRUE(s.Instrument(1).Valid);
+
+    // Pulled and plugged back between two requests: the handle from before is dead.
+    s.sim->PullOut();
+    s.sim->PlugIn();
+    EXPECT_FALSE(s.Instrument(1).Valid);
+    EXPECT_TRUE(s.link->IsLost());
+    ASSERT_TRUE(s.link->OpenInterfaceBox(2048, 2048, 9600, kBoxDescription));
+    EXPECT_TRUE(s.Instrument(1).Valid);
+}
+
 }  // namespace
 }  // namespace tw::sim::test

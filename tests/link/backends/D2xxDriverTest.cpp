@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "link/Link.h"
+#include "link/MsgRecord.h"
 #include "link/backends/D2xxDriver.h"
 #include "tests/link/backends/FakeFtd2xx.h"
 
@@ -245,6 +247,38 @@ TEST_F(D2xxDriverTest, ReadAsksForTheWholeCapacityAndReturnsWhatCame) {
     EXPECT_EQ(driver_.Read(buffer.data(), kChunkSize), 0u);
 }
 
+struct ReadStatusCase {
+    const char* name;
+    bool replyQueued;
+    void (*arrange)();
+    uint32_t bytes;
+    ReadStatus status;
+};
+
+class D2xxReadStatusTest : public D2xxDriverTest,
+                           public ::testing::WithParamInterface<ReadStatusCase> {};
+
+TEST_P(D2xxReadStatusTest, OnlyAFailingReadCallSaysTheDeviceIsGone) {
+    const ReadStatusCase& c = GetParam();
+    Open();
+    const uint8_t reply[] = {0x10, 0x02, 0x06};
+    if (c.replyQueued) fake_queue_read(reply, sizeof reply);
+    c.arrange();
+    uint8_t buffer[16];
+    EXPECT_EQ(driver_.Read(buffer, sizeof buffer), c.bytes);
+    EXPECT_EQ(driver_.LastReadStatus(), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, D2xxReadStatusTest,
+    ::testing::Values(ReadStatusCase{"BytesCame", true, [] {}, 3, ReadStatus::Ok},
+                      ReadStatusCase{"NothingCame", false, [] {}, 0, ReadStatus::Ok},
+                      ReadStatusCase{"Unplugged", true, [] { fake_unplug(0); }, 0,
+                                     ReadStatus::DeviceGone},
+                      ReadStatusCase{"CallFails", true, [] { fake_set_fail("FT_W32_ReadFile"); }, 0,
+                                     ReadStatus::DeviceGone}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Through the link
 // -----------------------------------------------------------------------------
 
@@ -443,6 +477,107 @@ TEST_F(BoxLinkD2xxTest, ClosingClosesTheHandleOnceAndShutdownWithoutBoxIsHarmles
               "FT_W32_CreateFile FT_W32_SetCommTimeouts FT_W32_SetupComm FT_W32_GetCommState "
               "FT_W32_SetCommState FT_W32_CloseHandle");
     EXPECT_EQ(fake_bad_handle_calls(), 0u);
+}
+
+// ---- Reads of a box that answers at once with nothing, or has been pulled out ----------------
+
+// The library returns at once when a call fails or (unlike a real box with the link's time-outs)
+// has nothing: the link must still spend one window per call, never spin.
+constexpr int64_t kWindowMs = 200;
+
+struct PacingCase {
+    const char* name;
+    std::function<void(BoxLink&)> run;
+    int64_t atLeastMs;
+};
+
+class BoxLinkPacingTest : public BoxLinkD2xxTest,
+                          public ::testing::WithParamInterface<PacingCase> {};
+
+TEST_P(BoxLinkPacingTest, ASilentLineThatAnswersAtOnceIsReadOnceAWindow) {
+    const PacingCase& c = GetParam();
+    fake_set_device(0, kBoxDescription, 0);
+    ASSERT_TRUE(OpenBox());
+    link_->ReadTimeoutMs = 1000;
+    const int64_t start = clock_.NowMs();
+    c.run(*link_);
+    const int64_t elapsed = clock_.NowMs() - start;
+    EXPECT_GE(elapsed, c.atLeastMs);
+    EXPECT_LE(fake_read_calls(), elapsed / kWindowMs + 1);
+    EXPECT_FALSE(link_->IsLost());
+    EXPECT_TRUE(link_->IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, BoxLinkPacingTest,
+    ::testing::Values(
+        PacingCase{"ReadReply",
+                   [](BoxLink& link) {
+                       std::vector<uint8_t> buffer(kBufferSize);
+                       EXPECT_EQ(link.ReadReply(buffer.data()), 0u);
+                   },
+                   1000},
+        PacingCase{"DrainInput", [](BoxLink& link) { EXPECT_EQ(link.DrainInput(500), ""); }, 500},
+        PacingCase{"ReadOnce", [](BoxLink& link) { EXPECT_EQ(link.ReadOnce(), 0u); }, 200}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class BoxPulledOutTest : public BoxLinkD2xxTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(BoxPulledOutTest, AReplyReadEndsWhenTheBoxIsPulledAndTheLinkMarksItLost) {
+    const uint32_t readsBefore = GetParam();
+    fake_set_device(0, kBoxDescription, 0);
+    ASSERT_TRUE(OpenBox());
+    fake_unplug(readsBefore);
+    std::vector<uint8_t> buffer(kBufferSize);
+    EXPECT_EQ(link_->ReadReply(buffer.data()), 0u);
+
+    // Silent windows until the unplug, then the failing call ends the read.
+    const int64_t elapsed = clock_.NowMs();
+    EXPECT_LE(elapsed, (readsBefore + 1) * kWindowMs);
+    EXPECT_LT(elapsed, link_->ReadTimeoutMs);
+    EXPECT_EQ(fake_read_calls(), readsBefore + 1);
+    EXPECT_LE(fake_read_calls(), elapsed / kWindowMs + 1);
+    EXPECT_TRUE(link_->IsLost());
+    EXPECT_EQ(link_->ActiveDriver(), nullptr);
+    EXPECT_FALSE(link_->IsOpen());
+    const std::string calls = fake_calls();
+    EXPECT_EQ(calls.substr(calls.rfind(' ') + 1), "FT_W32_CloseHandle");
+    EXPECT_EQ(fake_bad_handle_calls(), 0u);
+
+    // Later reads end at once without touching the library.
+    const std::string before = fake_calls();
+    EXPECT_EQ(link_->ReadReply(buffer.data()), 0u);
+    EXPECT_EQ(clock_.NowMs(), elapsed);
+    EXPECT_EQ(fake_calls(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadsBefore, BoxPulledOutTest, ::testing::Values(0u, 1u, 4u));
+
+TEST_F(BoxLinkD2xxTest, ARequestDuringWhichTheBoxIsPulledFailsWithinAWindow) {
+    fake_set_device(0, kBoxDescription, 0);
+    ASSERT_TRUE(OpenBox());
+    // The input drain before the request reads 3 windows; the box goes in the reply's second.
+    fake_unplug(3 + 1);
+    TCQelMsgRecord record;
+    record.Address = 0x01;
+    record.Command = 1;
+    const int64_t start = clock_.NowMs();
+    RunInstrumentRequest(*link_, record);
+    const int64_t elapsed = clock_.NowMs() - start;
+
+    EXPECT_FALSE(record.Valid);
+    EXPECT_TRUE(record.WriteOk);
+    EXPECT_LE(elapsed, 600 + 2 * kWindowMs);
+    EXPECT_LE(fake_read_calls(), elapsed / kWindowMs + 1);
+    EXPECT_TRUE(link_->IsLost());
+
+    // The box is gone: the next open finds nothing; plugged back in, it opens and is no longer
+    // lost.
+    EXPECT_FALSE(OpenBox());
+    EXPECT_TRUE(link_->IsLost());
+    fake_plug_in();
+    EXPECT_TRUE(OpenBox());
+    EXPECT_FALSE(link_->IsLost());
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ struct State {
     std::deque<uint8_t> readQueue;
     uint32_t maxPerRead = 0;
     uint32_t maxPerWrite = 0;
+    int64_t readsBeforeUnplug = -1;  // -1: stays plugged in
+    bool unplugged = false;
 
     bool haveDcb = false;
     uint8_t dcb[kDcbSize] = {};
@@ -52,6 +54,7 @@ struct State {
     FakeCreateArgs create = {};
     uint32_t listFlags = 0;
     uint32_t readCapacity = 0;
+    uint32_t readCalls = 0;
     std::vector<uint8_t> written;
     std::string calls;
     uint32_t badHandleCalls = 0;
@@ -88,6 +91,7 @@ FAKE_EXPORT(uint32_t) FT_ListDevices(void* arg1, void* arg2, uint32_t flags) {
     Record("FT_ListDevices(" + std::to_string(index) + ")");
     s.listFlags = flags;
     if (Fails("FT_ListDevices")) return 4;  // FT_IO_ERROR
+    if (s.unplugged) return kFtDeviceNotFound;
     const auto it = s.devices.find(index);
     if (it == s.devices.end()) return kFtDeviceNotFound;
     if (it->second.listStatus != 0) return it->second.listStatus;
@@ -114,7 +118,7 @@ FT_W32_CreateFile(const char* name, uint32_t access, uint32_t shareMode, void* s
     s.create.flags = flags;
     s.create.templateIsNull = templateFile == nullptr;
     void* const invalid = reinterpret_cast<void*>(static_cast<uintptr_t>(-1));
-    if (Fails("FT_W32_CreateFile") || name == nullptr) return invalid;
+    if (Fails("FT_W32_CreateFile") || name == nullptr || s.unplugged) return invalid;
     const bool known = std::any_of(s.devices.begin(), s.devices.end(), [&](const auto& entry) {
         return entry.second.listStatus == 0 && entry.second.description == name;
     });
@@ -137,6 +141,7 @@ FT_W32_WriteFile(void* handle, void* buffer, uint32_t count, uint32_t* written, 
     Record("FT_W32_WriteFile");
     if (written != nullptr) *written = 0;
     if (!CheckHandle(handle) || overlapped != nullptr || Fails("FT_W32_WriteFile")) return 0;
+    if (s.unplugged) return 0;
     const uint32_t take = s.maxPerWrite != 0 ? std::min(count, s.maxPerWrite) : count;
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     s.written.insert(s.written.end(), bytes, bytes + take);
@@ -149,8 +154,12 @@ FT_W32_ReadFile(void* handle, void* buffer, uint32_t capacity, uint32_t* read, v
     State& s = S();
     Record("FT_W32_ReadFile");
     s.readCapacity = capacity;
+    ++s.readCalls;
     if (read != nullptr) *read = 0;
     if (!CheckHandle(handle) || overlapped != nullptr || Fails("FT_W32_ReadFile")) return 0;
+    if (s.readsBeforeUnplug == 0) s.unplugged = true;
+    if (s.readsBeforeUnplug > 0) --s.readsBeforeUnplug;
+    if (s.unplugged) return 0;
     size_t take = std::min<size_t>(capacity, s.readQueue.size());
     if (s.maxPerRead != 0) take = std::min<size_t>(take, s.maxPerRead);
     auto* bytes = static_cast<uint8_t*>(buffer);
@@ -225,6 +234,16 @@ void fake_set_max_per_read(uint32_t maxPerRead) { S().maxPerRead = maxPerRead; }
 
 void fake_set_max_per_write(uint32_t maxPerWrite) { S().maxPerWrite = maxPerWrite; }
 
+void fake_unplug(uint32_t readsBefore) {
+    S().readsBeforeUnplug = readsBefore;
+    if (readsBefore == 0) S().unplugged = true;
+}
+
+void fake_plug_in(void) {
+    S().readsBeforeUnplug = -1;
+    S().unplugged = false;
+}
+
 int fake_last_dcb(void* dcb28) {
     if (!S().haveDcb) return 0;
     std::memcpy(dcb28, S().dcb, kDcbSize);
@@ -253,6 +272,8 @@ int fake_last_create(FakeCreateArgs* args) {
 uint32_t fake_last_list_flags(void) { return S().listFlags; }
 
 uint32_t fake_last_read_capacity(void) { return S().readCapacity; }
+
+uint32_t fake_read_calls(void) { return S().readCalls; }
 
 size_t fake_written(uint8_t* out, size_t capacity) {
     const std::vector<uint8_t>& written = S().written;

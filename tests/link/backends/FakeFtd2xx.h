@@ -48,6 +48,12 @@ FAKE_FTD2XX_API void fake_queue_read(const uint8_t* bytes, size_t count);
 FAKE_FTD2XX_API void fake_set_max_per_read(uint32_t maxPerRead);
 // At most this many bytes are taken per FT_W32_WriteFile (0: all).
 FAKE_FTD2XX_API void fake_set_max_per_write(uint32_t maxPerWrite);
+// Pulls the box out after `readsBefore` more FT_W32_ReadFile calls (0: now). Then, as the vendor
+// library behaves after an unplug, FT_W32_ReadFile and FT_W32_WriteFile fail at once with
+// nothing transferred, FT_ListDevices finds no device and FT_W32_CreateFile fails.
+FAKE_FTD2XX_API void fake_unplug(uint32_t readsBefore);
+// Plugs the box back in: it is listed and opens again.
+FAKE_FTD2XX_API void fake_plug_in(void);
 
 // Records. Each copy function returns 0 when the call it describes never happened.
 FAKE_FTD2XX_API int fake_last_dcb(void* dcb28);
@@ -56,6 +62,7 @@ FAKE_FTD2XX_API int fake_setupcomm_sizes(uint32_t* inQueue, uint32_t* outQueue);
 FAKE_FTD2XX_API int fake_last_create(struct FakeCreateArgs* args);
 FAKE_FTD2XX_API uint32_t fake_last_list_flags(void);
 FAKE_FTD2XX_API uint32_t fake_last_read_capacity(void);
+FAKE_FTD2XX_API uint32_t fake_read_calls(void);
 // Bytes written through FT_W32_WriteFile, all calls together; returns the total count.
 FAKE_FTD2XX_API size_t fake_written(uint8_t* out, size_t capacity);
 // The entry points called, in order, as names separated by single spaces.

@@ -481,6 +481,20 @@ TEST_F(BoxLinkSerialTest, OpensTheBoxAndExchangesBytesWhenTheVendorLibraryIsMiss
     EXPECT_FALSE(link->IsOpen());
 }
 
+TEST_F(BoxLinkSerialTest, AReplyReadEndsAtOnceWhenTheAdapterIsUnpluggedAndTheBoxIsLost) {
+    AddBox("ttyUSB0");
+    auto link = MakeLink(false);
+    ASSERT_TRUE(link->LoadBoxDriver());
+    ASSERT_TRUE(link->OpenInterfaceBox(2048, 2048, 9600, kBoxDescription));
+    pty_.CloseMaster();  // the adapter was unplugged: the line hangs up
+    std::vector<uint8_t> buffer(kBufferSize);
+    const auto start = SteadyClock::now();
+    EXPECT_EQ(link->ReadReply(buffer.data()), 0u);
+    EXPECT_LT(MsSince(start), 1000);  // one paced call, not the ten-second time-out
+    EXPECT_TRUE(link->IsLost());
+    EXPECT_EQ(link->ActiveDriver(), nullptr);
+}
+
 TEST_F(BoxLinkSerialTest, TellsWhyTheBoxCouldNotBeOpened) {
     sysfs_.AddUsbTty("ttyUSB0", kBoxDescription);  // listed, but its device cannot be opened
     auto link = MakeLink(false);
