@@ -58,6 +58,64 @@ DownloadOutcome Save(const InstrumentContext& ctx, const InstrumentState& state,
     return result;
 }
 
+// Follows one download: the link's reply bytes and the completed requests go into the progress
+// the context is told, and the context's cancel request reaches the link's reply reading. The
+// link's own hooks are put back at the end.
+class DownloadWatch {
+  public:
+    DownloadWatch(const InstrumentContext& ctx, std::vector<PageChunk> chunks, int pageSize)
+        : ctx_(ctx), tracker_(std::move(chunks), pageSize, ctx.link.clock().NowMs()) {
+        BoxLink& link = ctx_.link;
+        savedBytes_ = std::move(link.OnReplyBytes);
+        savedCancel_ = std::move(link.CancelRequested);
+        link.OnReplyBytes = [this](uint32_t bytes) {
+            tracker_.ReplyBytes(bytes);
+            Report();
+        };
+        link.CancelRequested = [this] { return Cancelled(); };
+        Report();
+    }
+    ~DownloadWatch() {
+        ctx_.link.OnReplyBytes = std::move(savedBytes_);
+        ctx_.link.CancelRequested = std::move(savedCancel_);
+    }
+    DownloadWatch(const DownloadWatch&) = delete;
+    DownloadWatch& operator=(const DownloadWatch&) = delete;
+
+    // Once asked for, a cancel stays.
+    bool Cancelled() {
+        if (!cancelled_ && ctx_.cancelRequested) cancelled_ = ctx_.cancelRequested();
+        return cancelled_;
+    }
+    void RequestDone(size_t dataBytes) {
+        tracker_.RequestDone(dataBytes);
+        Report();
+    }
+    void RequestFailed() {
+        tracker_.RequestFailed();
+        Report();
+    }
+
+  private:
+    void Report() {
+        if (ctx_.onDownloadProgress)
+            ctx_.onDownloadProgress(tracker_.Now(ctx_.link.clock().NowMs()));
+    }
+
+    const InstrumentContext& ctx_;
+    DownloadProgressTracker tracker_;
+    std::function<void(uint32_t)> savedBytes_;
+    std::function<bool()> savedCancel_;
+    bool cancelled_ = false;
+};
+
+DownloadOutcome Cancelled() {
+    DownloadOutcome result;
+    result.cancelled = true;
+    result.outcome = Outcome::Failure(MessageKind::Information, kDownloadCancelled);
+    return result;
+}
+
 }  // namespace
 
 std::vector<PageChunk> DownloadChunks(int pagesPerRequest) {
@@ -82,10 +140,16 @@ DownloadOutcome DownloadDataMemory(const InstrumentContext& ctx, InstrumentState
     const auto addr = static_cast<uint8_t>(*address);
     auto record = std::make_unique<TCQelMsgRecord>();
     const int n = EffectivePageCount(ctx.readPageCount);
+    const std::vector<PageChunk> chunks = DownloadChunks(n);
+    DownloadWatch watch(ctx, chunks, static_cast<int>(state.pageSize.value_or(kDefaultPageSize)));
+    if (watch.Cancelled()) return Cancelled();
 
     if (n == 0) {
         const bool valid = SendCommand(link, *record, addr, Cmd::ReadPages, 0,
                                        static_cast<uint8_t>(kLastPage), 0, /*showError=*/false);
+        // A cancelled download leaves no file, not even of what came.
+        if (watch.Cancelled()) return Cancelled();
+        if (valid) watch.RequestDone(static_cast<size_t>(record->DataLen));
         AppendHeader(state.dataStream, link.clock().LocalNow(), state.fields.serialId);
         AppendData(state.dataStream, *record);
         DownloadOutcome result = Save(ctx, state, targetPath, replaceTarget);
@@ -97,8 +161,9 @@ DownloadOutcome DownloadDataMemory(const InstrumentContext& ctx, InstrumentState
     AppendHeader(state.dataStream, link.clock().LocalNow(), state.fields.serialId);
     int failures = 0;
     int pageCounter = 0;
-    for (const PageChunk& chunk : DownloadChunks(n)) {
+    for (const PageChunk& chunk : chunks) {
         for (;;) {
+            if (watch.Cancelled()) return Cancelled();
             if (failures >= kMaxPageReadFailures) {
                 link.PumpEvents();
                 DownloadOutcome failed;
@@ -114,11 +179,15 @@ DownloadOutcome DownloadDataMemory(const InstrumentContext& ctx, InstrumentState
                 link.Log(
                     PageLogLine(chunk.firstPage, chunk.pageCount, pageCounter, chunk.pageCount));
                 pageCounter += chunk.pageCount;
+                watch.RequestDone(static_cast<size_t>(record->DataLen));
                 break;
             }
             ++failures;
+            watch.RequestFailed();
         }
     }
+    // A cancel asked for during the last read still holds.
+    if (watch.Cancelled()) return Cancelled();
     return Save(ctx, state, targetPath, replaceTarget);
 }
 

@@ -7,6 +7,7 @@
 
 #include "instrument/core/InstrumentState.h"
 #include "instrument/core/Outcome.h"
+#include "instrument/core/Progress.h"
 #include "instrument/core/ReadInstrument.h"
 
 namespace tw::instrument {
@@ -15,18 +16,16 @@ inline constexpr int kLastPage = 255;
 // Page counts above one byte cannot be sent; larger settings are taken as this.
 inline constexpr int kMaxPagesPerRequest = 255;
 
-struct PageChunk {
-    int firstPage;
-    int pageCount;
-    friend bool operator==(const PageChunk&, const PageChunk&) = default;
-};
-
 // The requests of a download with `pagesPerRequest` pages each (0: one request for all pages),
 // in order, as they are sent when none fails.
 std::vector<PageChunk> DownloadChunks(int pagesPerRequest);
 
+// What a cancelled download says.
+inline constexpr const char* kDownloadCancelled = "Download cancelled.";
+
 struct DownloadOutcome {
     Outcome outcome;
+    bool cancelled = false;  // ended by the context's cancelRequested: no file was written
     bool fileWritten = false;
     std::string path;  // the full name of the file written
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,7 +50,11 @@ struct InstrumentState {
     std::optional<uint32_t> serialNumber;
     // The instrument clock of the last identity read; none when it held no valid date and time.
     std::optional<ClockRead> clockRead;
+    // Bytes of one page of the data memory, as the last settings page read showed.
+    std::optional<size_t> pageSize;
 };
+
+struct DownloadProgress;
 
 // What the operations need from outside: the open link and the folders beside the program.
 struct InstrumentContext {
@@ -58,6 +63,11 @@ struct InstrumentContext {
     std::string dataLogFolder;  // "DataLog": downloaded files
     // Pages per Read Pages request during a download (0 = one request for all pages).
     int32_t readPageCount = 0;
+    // Told how far a download has come, as bytes arrive and requests complete.
+    std::function<void(const DownloadProgress&)> onDownloadProgress = {};
+    // Asked between read calls of a download: true ends it (after the current read window)
+    // without a file.
+    std::function<bool()> cancelRequested = {};
 };
 
 }  // namespace tw::instrument

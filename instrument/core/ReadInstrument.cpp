@@ -83,6 +83,7 @@ Outcome ReadSettingsPage(const InstrumentContext& ctx, InstrumentState& state, b
     }
 
     state.dataStream.assign(record->DataBuf.begin(), record->DataBuf.begin() + record->DataLen);
+    state.pageSize = static_cast<size_t>(record->DataLen);
     ctx.link.Log(PageLogLine(0, 0, 0, 0));
     pageRead = true;
     const std::string dumpPath = JoinPath(ctx.workFolder, kSettingsDumpName);

@@ -8,6 +8,7 @@
 #include "instrument/core/AtomicFile.h"
 #include "instrument/core/DataLogWriter.h"
 #include "instrument/core/Download.h"
+#include "instrument/core/Progress.h"
 #include "instrument/core/ReadInstrument.h"
 #include "instrument/core/Service.h"
 
@@ -252,6 +253,77 @@ TEST_F(DownloadTest, ASecondDownloadInTheSameMinuteGetsANameOfItsOwn) {
         DownloadDataMemory(*ctx_, state_, first.path, /*replaceTarget=*/true);
     ASSERT_TRUE(replaced.outcome.ok);
     EXPECT_EQ(ReadFile(first.path), ReadFile(second.path));
+}
+
+// Progress of both download modes: from nothing to every page, never backwards, with an
+// estimate of the time left that starts near the line time and ends at zero.
+TEST_F(DownloadTest, ReportsPagesPercentAndTimeLeft) {
+    const struct {
+        int32_t setting;
+        int pages;
+        size_t requests;
+    } cases[] = {{0, 255, 1}, {7, 256, 37}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        Prepare(c.setting);
+        std::vector<DownloadProgress> seen;
+        ctx_->onDownloadProgress = [&](const DownloadProgress& p) { seen.push_back(p); };
+        ASSERT_TRUE(DownloadDataMemory(*ctx_, state_).outcome.ok);
+        ASSERT_GT(seen.size(), c.requests);
+        EXPECT_EQ(seen.front().pagesDone, 0);
+        EXPECT_EQ(seen.front().percent, 0);
+        // 32-byte pages at 960 bytes a second.
+        EXPECT_NEAR(seen.front().msLeft, c.pages * 32 * 1000 / 960, 100);
+        EXPECT_EQ(seen.back(), (DownloadProgress{c.pages, c.pages, 100, 0}));
+        int withinOneRequest = 0;
+        for (size_t i = 1; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].pagesTotal, c.pages);
+            EXPECT_GE(seen[i].pagesDone, seen[i - 1].pagesDone);
+            EXPECT_GE(seen[i].percent, seen[i - 1].percent);
+            if (seen[i].percent < 100) {
+                EXPECT_GT(seen[i].msLeft, 0);
+            }
+            if (seen[i].percent > 0 && seen[i].percent < 100 && c.requests == 1) ++withinOneRequest;
+        }
+        // Even one request for everything moves the figures while its reply comes in.
+        if (c.requests == 1) {
+            EXPECT_GT(withinOneRequest, 10);
+        }
+    }
+}
+
+// Cancel asked for before the first, at a middle and at the last read: the download ends without
+// a file, an earlier file keeps its bytes, and it says so.
+TEST_F(DownloadTest, CancelEndsWithoutAFile) {
+    for (const int32_t setting : {0, 7}) {
+        // How often a whole download asks whether to stop.
+        Prepare(setting);
+        int asked = 0;
+        ctx_->cancelRequested = [&] { return ++asked < 0; };
+        ASSERT_TRUE(DownloadDataMemory(*ctx_, state_).outcome.ok);
+        const int total = asked;
+        ASSERT_GT(total, 3);
+        for (const int at : {1, total / 2, total}) {
+            SCOPED_TRACE(std::to_string(setting) + ": cancelled at " + std::to_string(at) + " of " +
+                         std::to_string(total));
+            Prepare(setting);
+            std::ofstream(NameNow(), std::ios::binary) << "earlier";
+            int count = 0;
+            ctx_->cancelRequested = [&] { return ++count >= at; };
+            const DownloadOutcome d = DownloadDataMemory(*ctx_, state_);
+            EXPECT_TRUE(d.cancelled);
+            EXPECT_FALSE(d.fileWritten);
+            EXPECT_EQ(d.outcome.message, "Download cancelled.");
+            EXPECT_EQ(d.outcome.kind, MessageKind::Information);
+            EXPECT_EQ(Requests(mark_).empty(), at == 1) << "nothing is sent when cancelled at once";
+            const std::vector<uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+            EXPECT_EQ(ReadFile(NameNow()), earlier);
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "DataLog"), {}), 1);
+            // The link's hooks are its own again.
+            EXPECT_FALSE(link_->CancelRequested);
+            EXPECT_FALSE(link_->OnReplyBytes);
+        }
+    }
 }
 
 TEST_F(DownloadTest, NeedsAnInstrumentAddress) {

@@ -1,0 +1,61 @@
+#include "instrument/core/Progress.h"
+
+#include <algorithm>
+
+namespace tw::instrument {
+
+DownloadProgressTracker::DownloadProgressTracker(std::vector<PageChunk> chunks, int pageSize,
+                                                 int64_t startMs)
+    : chunks_(std::move(chunks)),
+      pageSize_(pageSize > 0 ? pageSize : kDefaultPageSize),
+      startMs_(startMs) {
+    for (const PageChunk& c : chunks_) pagesTotal_ += c.pageCount;
+}
+
+void DownloadProgressTracker::ReplyBytes(uint32_t bytes) { replyBytes_ = bytes; }
+
+void DownloadProgressTracker::RequestFailed() { replyBytes_ = 0; }
+
+void DownloadProgressTracker::RequestDone(size_t dataBytes) {
+    if (next_ >= chunks_.size()) return;
+    const int pages = chunks_[next_].pageCount;
+    // What a complete request brought tells the real page size for the rest.
+    if (dataBytes > 0 && pages > 0) pageSize_ = static_cast<double>(dataBytes) / pages;
+    pagesCompleted_ += pages;
+    ++next_;
+    replyBytes_ = 0;
+}
+
+DownloadProgress DownloadProgressTracker::Now(int64_t nowMs) const {
+    DownloadProgress p;
+    p.pagesTotal = pagesTotal_;
+    if (pagesTotal_ == 0) return p;
+    const bool finished = next_ >= chunks_.size();
+    // Within a request, the reply's bytes (framing and doubled bytes make them run slightly
+    // ahead) count up to one page short of the request's end.
+    double current = 0;
+    if (!finished) {
+        const int pages = chunks_[next_].pageCount;
+        current = std::min(static_cast<double>(replyBytes_) / pageSize_,
+                           static_cast<double>(std::max(0, pages - 1)));
+    }
+    const double done = pagesCompleted_ + current;
+    p.pagesDone = static_cast<int>(done);
+    const double fraction = done / pagesTotal_;
+    p.percent = finished ? 100 : std::min(99, static_cast<int>(fraction * 100));
+    if (finished) {
+        p.msLeft = 0;
+        return p;
+    }
+    const int64_t elapsed = nowMs - startMs_;
+    if (elapsed >= 1000 && fraction >= 0.02) {
+        // The pace so far includes what each request costs besides its data.
+        p.msLeft = static_cast<int64_t>(elapsed * (1 - fraction) / fraction);
+    } else {
+        p.msLeft =
+            static_cast<int64_t>((pagesTotal_ - done) * pageSize_ * 1000 / kLineBytesPerSecond);
+    }
+    return p;
+}
+
+}  // namespace tw::instrument

@@ -1,0 +1,55 @@
+// How far a download has come: pages, per cent and an estimate of the time left, followed from
+// the requests that completed and, within a request, from the bytes of its reply so far.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tw::instrument {
+
+struct PageChunk {
+    int firstPage;
+    int pageCount;
+    friend bool operator==(const PageChunk&, const PageChunk&) = default;
+};
+
+struct DownloadProgress {
+    int pagesDone = 0;
+    int pagesTotal = 0;
+    int percent = 0;      // 0 to 100; 100 only when every request has completed
+    int64_t msLeft = -1;  // estimate of the time left; -1 while there is none
+    friend bool operator==(const DownloadProgress&, const DownloadProgress&) = default;
+};
+
+// Bytes per second the box sends at 9600 baud with ten bit times per byte.
+inline constexpr int kLineBytesPerSecond = 960;
+// The page size the data memory of the instrument has when no page was read yet.
+inline constexpr int kDefaultPageSize = 32;
+
+class DownloadProgressTracker {
+  public:
+    // `chunks`: the requests of the download in order; `pageSize`: bytes per page as far as
+    // known; `startMs`: the steady clock at the start.
+    DownloadProgressTracker(std::vector<PageChunk> chunks, int pageSize, int64_t startMs);
+
+    // The reply of the current request has brought `bytes` so far.
+    void ReplyBytes(uint32_t bytes);
+    // The current request failed (it is sent again): its bytes no longer count.
+    void RequestFailed();
+    // The current request completed with `dataBytes` of page data.
+    void RequestDone(size_t dataBytes);
+
+    DownloadProgress Now(int64_t nowMs) const;
+
+  private:
+    std::vector<PageChunk> chunks_;
+    size_t next_ = 0;  // index of the current request
+    int pagesTotal_ = 0;
+    int pagesCompleted_ = 0;
+    double pageSize_;
+    uint32_t replyBytes_ = 0;
+    int64_t startMs_;
+};
+
+}  // namespace tw::instrument
