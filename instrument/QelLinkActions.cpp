@@ -66,7 +66,7 @@ QString ClearLogQuestion(const QString& serial, bool downloaded) {
 // ---- Read Settings ----
 
 void TQELLinkMainForm::ReadQELBtnClick() {
-    if (IsBusy() || !state_) return;
+    if (IsBusy() || !state_ || !EnsureBox()) return;
     const BusyScope busy(*this);
     // A fresh read may find an instrument that was used since: its memory is not saved yet.
     memorySavedSinceRead_ = false;
@@ -106,7 +106,7 @@ void TQELLinkMainForm::AfterRead(const ReadOutcome& read) {
 // ---- Write Settings ----
 
 void TQELLinkMainForm::WriteSettingsBtnClick() {
-    if (IsBusy() || !state_) return;
+    if (IsBusy() || !state_ || !EnsureBox()) return;
     const BusyScope busy(*this);
     ShowWait(kWritingData, true);
     const Outcome outcome = WriteInstrument();
@@ -140,7 +140,7 @@ void TQELLinkMainForm::ClearLogBtnClick() { RunService(ServiceFunction::ClearLog
 
 void TQELLinkMainForm::RunService(ServiceFunction function) {
     // Nothing to address before an instrument was read.
-    if (!state_ || IsBusy() || state_->fields.iID.empty()) return;
+    if (!state_ || IsBusy() || state_->fields.iID.empty() || !EnsureBox()) return;
     const QString caption = Caption(function);
     const ServiceAnswer answer = AskBeforeService(function);
     if (answer == ServiceAnswer::Cancel) {
@@ -236,6 +236,7 @@ void TQELLinkMainForm::ShowDataBtnClick() {
         ShowOutcome(Outcome::Failure(MessageKind::Information, kNoInstrumentIdText));
         return;
     }
+    if (answer == controls::mrYes && !EnsureBox()) return;
     // Busy until the data is shown: the failure message and the viewer belong to the action.
     const BusyScope busy(*this);
     QString fileName;

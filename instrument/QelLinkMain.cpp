@@ -91,9 +91,9 @@ void TQELLinkMainForm::showEvent(QShowEvent* event) {
     FormShow();
 }
 
-void TQELLinkMainForm::FormShow() {
-    // Everything that talks to the instrument needs the box; stored files open without one.
-    const bool box = program_.BoxReady;
+void TQELLinkMainForm::FormShow() { EnableDeviceButtons(program_.BoxReady); }
+
+void TQELLinkMainForm::EnableDeviceButtons(bool box) {
     for (controls::TCButton* b : {ui_.ReadQELBtn, ui_.WriteSettingsBtn, ui_.SelfTestBtn,
                                   ui_.CalibrationBtn, ui_.ResetBtn, ui_.ClearLogBtn}) {
         b->setEnabled(box);

@@ -44,6 +44,8 @@ class TQELLinkMainForm : public shell::ToolWindow {
 
     // What each access level shows and enables; also applied on Change User.
     void SetAccessLevel(int level) override;
+    // The device buttons follow the box, as when the window is shown.
+    void BoxStateChanged(bool ready) override { EnableDeviceButtons(ready); }
     int AccessLevel() const { return FAccessLevel; }
 
     // Button and field handlers.
@@ -80,6 +82,8 @@ class TQELLinkMainForm : public shell::ToolWindow {
   private:
     void FormCreate(int accessLevel);
     void FormShow();
+    // Everything that talks to the instrument needs the box; stored files open without one.
+    void EnableDeviceButtons(bool box);
     void FormClose();
     void ConnectHandlers();
 

@@ -178,6 +178,7 @@ void TMainForm::BuildMenu() {
 
     status_ = new MainStatusBar(this);
     setStatusBar(status_);
+    connect(status_, &MainStatusBar::retryRequested, this, &TMainForm::RetryBoxSearch);
 }
 
 void TMainForm::FormCreate() {
@@ -193,13 +194,8 @@ void TMainForm::FormCreate() {
     link.SetEventPump([] { QCoreApplication::processEvents(); });
 
     const BoxStartupResult started = StartBox(link);
-    program_.BoxReady = started.boxReady;
-    status_->SetBoxState(QString::fromStdString(BoxStateText(started)));
-    if (!started.boxReady) {
-        QString text = QString::fromStdString(started.message);
-        if (!started.detail.empty()) text += "\n" + QString::fromStdString(started.detail);
-        controls::ShowMsgDlg(text, controls::mtInformation, controls::kMbOKOnly, 0);
-    }
+    ShowBoxState(started);
+    if (!started.boxReady) ShowBoxNotFound(started);
 
     QelLinkWindow_ = nullptr;
     TagWriterWindow_ = nullptr;
@@ -265,6 +261,7 @@ void TMainForm::OpenTool(ToolFactory& factory, QPointer<ToolWindow>& slot,
     connect(window, &ToolWindow::logLine, this, &TMainForm::AddLogLine);
     connect(window, &ToolWindow::actionReported, this, &TMainForm::ReportAction);
     connect(window, &ToolWindow::instrumentRead, status_, &MainStatusBar::SetInstrument);
+    window->EnsureBoxHook = [this] { return EnsureBoxForAction(); };
     DockPanel_->resize(window->width() + 5, window->height() + 5);
     ArrangePanels();
     window->setParent(DockPanel_);
@@ -368,8 +365,43 @@ bool TMainForm::AnyToolBusy() const {
            (TagWriterWindow_ && TagWriterWindow_->IsBusy());
 }
 
+void TMainForm::ShowBoxState(const BoxStartupResult& state) {
+    const bool becameReady = state.boxReady && !program_.BoxReady;
+    program_.BoxReady = state.boxReady;
+    status_->SetBoxState(QString::fromStdString(BoxStateText(state)));
+    status_->SetRetryVisible(!state.boxReady);
+    // A lost box leaves the buttons as they are: the next action searches for it again.
+    if (!becameReady) return;
+    for (ToolWindow* tool : {QelLinkWindow_.data(), TagWriterWindow_.data()}) {
+        if (tool) tool->BoxStateChanged(true);
+    }
+}
+
+void TMainForm::ShowBoxNotFound(const BoxStartupResult& state) {
+    QString text = QString::fromStdString(state.message);
+    if (!state.detail.empty()) text += "\n" + QString::fromStdString(state.detail);
+    controls::ShowMsgDlg(text, controls::mtInformation, controls::kMbOKOnly, 0);
+}
+
+bool TMainForm::EnsureBoxForAction() {
+    BoxLink& link = *program_.link;
+    if (program_.BoxReady && link.IsOpen() && !link.IsLost()) return true;
+    const BoxStartupResult found = EnsureBox(link);
+    ShowBoxState(found);
+    if (!found.boxReady) ShowBoxNotFound(found);
+    return found.boxReady;
+}
+
+void TMainForm::RetryBoxSearch() {
+    // A running exchange holds the box: searching now would close it under that exchange.
+    if (AnyToolBusy()) return;
+    EnsureBoxForAction();
+}
+
 void TMainForm::OnToolBusyChanged(bool busy) {
     SetMenuEnabled(!busy);
+    // The link found the box gone during the action: say so, and offer Retry.
+    if (!busy && program_.BoxReady && program_.link->IsLost()) ShowBoxState(LostBoxResult());
     if (!busy && closePending_) {
         // The exchange that held the close back has ended: close once its handler returned.
         QTimer::singleShot(0, this, &QWidget::close);

@@ -9,6 +9,7 @@
 #include "shell/Program.h"
 #include "shell/StatusBar.h"
 #include "shell/ToolWindow.h"
+#include "shell/core/BoxStartup.h"
 #include "shell/core/DiagnosticLog.h"
 
 class QAction;
@@ -97,6 +98,15 @@ class TMainForm : public QMainWindow {
     void DestroyTool(QPointer<ToolWindow>& slot);
     void OnToolBusyChanged(bool busy);
     bool AnyToolBusy() const;
+    // Takes the box state into Program::BoxReady and the status bar (Retry while there is no
+    // box); a box that became ready re-enables the docked tool's device buttons.
+    void ShowBoxState(const BoxStartupResult& state);
+    // The message of a search that found no box, as at start-up.
+    void ShowBoxNotFound(const BoxStartupResult& state);
+    // The tool windows' EnsureBoxHook: true at once with a ready box; otherwise one quiet search.
+    bool EnsureBoxForAction();
+    // The status bar's Retry: one more search for the box (not while an exchange runs).
+    void RetryBoxSearch();
     // The password dialog; with no password configured it says how to make one instead.
     int AskAccessLevelWithDialog();
     // A size for the window when it is not maximised: room for a docked tool window, centred.

@@ -28,10 +28,18 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
     connect(action_, &QLabel::linkActivated, this,
             [this](const QString& link) { OpenFolderOf(QUrl(link).toLocalFile()); });
     box_ = MakeLabel(this, "StatusBox", QStringLiteral("Interface box"));
+    retry_ = MakeLabel(this, "StatusRetry", QStringLiteral("Search for the interface box again"));
+    retry_->setTextFormat(Qt::RichText);
+    retry_->setText(QStringLiteral("<a href=\"retry\">Retry</a>"));
+    retry_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    retry_->setToolTip(QStringLiteral("Search for the interface box again"));
+    retry_->setVisible(false);
+    connect(retry_, &QLabel::linkActivated, this, [this] { emit retryRequested(); });
     instrument_ = MakeLabel(this, "StatusInstrument", QStringLiteral("Instrument"));
     level_ = MakeLabel(this, "StatusAccessLevel", QStringLiteral("Access level"));
     addWidget(action_, 1);
     addPermanentWidget(box_);
+    addPermanentWidget(retry_);
     addPermanentWidget(instrument_);
     addPermanentWidget(level_);
     SetInstrument({});
@@ -39,6 +47,8 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
 }
 
 void MainStatusBar::SetBoxState(const QString& text) { box_->setText(text); }
+
+void MainStatusBar::SetRetryVisible(bool visible) { retry_->setVisible(visible); }
 
 void MainStatusBar::SetInstrument(const QString& serial) {
     instrument_->setText(serial.isEmpty() ? QStringLiteral("Instrument: none read")

@@ -1,7 +1,7 @@
 // The main window's status bar, always shown so the layout above it never jumps: on the left the
 // last action with its result and time (and, when it saved a file, a link that opens the file's
-// folder); on the right the state of the interface box, the instrument read last and the access
-// level.
+// folder); on the right the state of the interface box (with a "Retry" link while there is no
+// box), the instrument read last and the access level.
 #pragma once
 
 #include <QStatusBar>
@@ -18,6 +18,8 @@ class MainStatusBar : public QStatusBar {
     explicit MainStatusBar(QWidget* parent = nullptr);
 
     void SetBoxState(const QString& text);
+    // Shows or hides the "Retry" link beside the box state.
+    void SetRetryVisible(bool visible);
     // The serial number of the instrument read last; empty: none read yet.
     void SetInstrument(const QString& serial);
     void SetAccessLevel(int level);
@@ -30,15 +32,21 @@ class MainStatusBar : public QStatusBar {
     // The last action as plain text (without the link).
     QString ActionText() const;
     QLabel* ActionLabel() const { return action_; }
+    QLabel* RetryLabel() const { return retry_; }
 
     // Opens a folder in the desktop's file manager; replaceable for tests.
     std::function<void(const QString& folder)> OpenFolderHook;
+
+  signals:
+    // The user asked for another search for the box.
+    void retryRequested();
 
   private:
     void OpenFolderOf(const QString& filePath);
 
     QLabel* action_ = nullptr;
     QLabel* box_ = nullptr;
+    QLabel* retry_ = nullptr;
     QLabel* instrument_ = nullptr;
     QLabel* level_ = nullptr;
     QString actionPlain_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 namespace tw::shell {
 
@@ -20,6 +21,14 @@ class ToolWindow : public QWidget {
     // not open anything further (the data memory viewer after a download).
     void SetClosePending(bool pending) { closePending_ = pending; }
     bool ClosePending() const { return closePending_; }
+
+    // Installed by the main window: makes sure the box is there before an action that talks to
+    // it (searching once more when it was not found or was lost) and says so when it is not.
+    // False: the action sends nothing. Without a hook every action goes ahead.
+    std::function<bool()> EnsureBoxHook;
+    // The box became ready (found by a later search) or not: the window enables its device
+    // buttons as it does when it is shown.
+    virtual void BoxStateChanged(bool ready) { (void)ready; }
 
   signals:
     // Emitted when the busy state changes; the main window enables its menu when it ends.
@@ -40,6 +49,8 @@ class ToolWindow : public QWidget {
         emit busyChanged(busy);
     }
     void AddLogLine(const QString& line) { emit logLine(line); }
+    // At the start of an action that talks to the box: false when there is none.
+    bool EnsureBox() const { return !EnsureBoxHook || EnsureBoxHook(); }
 
     // Busy from its creation to the end of the scope. An action holds it until it has returned
     // entirely, its messages and the viewer included: the main window's held-back close runs

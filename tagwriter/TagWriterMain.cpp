@@ -208,7 +208,7 @@ void TTagWriteMainForm::ShowInformation(const std::string& text) {
 }
 
 void TTagWriteMainForm::ReadTagBtnClick() {
-    if (IsBusy() || !BoxAvailable()) return;
+    if (IsBusy() || !EnsureBox() || !BoxAvailable()) return;
     const BusyScope busy(*this);
     SetButtonsEnabled(false);
     ReadAndShowTag();
@@ -253,7 +253,7 @@ void TTagWriteMainForm::SetFieldText(const QString& text) {
 }
 
 void TTagWriteMainForm::WriteTagBtnClick() {
-    if (IsBusy() || !BoxAvailable()) return;
+    if (IsBusy() || !EnsureBox() || !BoxAvailable()) return;
     const BusyScope busy(*this);
     SetButtonsEnabled(false);
 

@@ -44,6 +44,8 @@ class TTagWriteMainForm : public shell::ToolWindow {
     void FormCreate();
     // Chooses "Name" with an empty field and enables the buttons exactly when the box is ready.
     void FormShow();
+    // The Read and Write buttons follow the box, as when the window is shown.
+    void BoxStateChanged(bool ready) override { SetButtonsEnabled(ready); }
     // "Name" and "Team / Truck": normal style, empty field; the length limit follows the sender
     // (18 for "Name", 10 for "Team / Truck", unchanged for any other sender).
     void cbnClick(QObject* Sender);

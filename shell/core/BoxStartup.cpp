@@ -33,6 +33,17 @@ bool EndsWithSystemError(const std::string& reason, int error) {
            reason.compare(reason.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The state of a box the link has open: ready, with its backend and device.
+BoxStartupResult OpenedResult(const BoxLink& link) {
+    BoxStartupResult result;
+    result.boxReady = true;
+    if (const BoxDriver* driver = link.ActiveDriver()) {
+        result.backend = driver->Name();
+        result.device = driver->DeviceName();
+    }
+    return result;
+}
+
 }  // namespace
 
 std::string OpenFailureHint(const std::string& reason) {
@@ -61,11 +72,18 @@ BoxStartupResult StartBox(BoxLink& link) {
         if (!hint.empty()) result.detail += "\n" + hint;
         return result;
     }
-    result.boxReady = true;
-    if (const BoxDriver* driver = link.ActiveDriver()) {
-        result.backend = driver->Name();
-        result.device = driver->DeviceName();
-    }
+    return OpenedResult(link);
+}
+
+BoxStartupResult EnsureBox(BoxLink& link) {
+    if (!link.IsOpen() || link.IsLost()) return StartBox(link);
+    return OpenedResult(link);
+}
+
+BoxStartupResult LostBoxResult() {
+    BoxStartupResult result;
+    result.message = kBoxNotFound;
+    result.detail = "the box was unplugged";
     return result;
 }
 

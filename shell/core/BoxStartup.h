@@ -37,6 +37,13 @@ std::string OpenFailureHint(const std::string& reason);
 // LoadBoxDriver, then OpenInterfaceBox(2048, 2048, 9600, the box's description).
 BoxStartupResult StartBox(BoxLink& link);
 
+// The box for an action or a retry: the open box as it is, or, when none is open or the open one
+// was lost, one more search exactly as at start-up (binding the drivers not bound yet first).
+BoxStartupResult EnsureBox(BoxLink& link);
+
+// The state after the link found the open box gone: not ready, "the box was unplugged".
+BoxStartupResult LostBoxResult();
+
 // How the status bar names the state of the box: "Interface box: D2XX", "Interface box: kernel
 // serial /dev/ttyUSB0", "Interface box: simulator" or "Interface box: not found — <reason>".
 std::string BoxStateText(const BoxStartupResult& started);

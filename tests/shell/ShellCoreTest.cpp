@@ -179,6 +179,7 @@ TEST(BoxStateText, NamesTheBackendOrWhyThereIsNoBox) {
          "connected"},
         {refused, "Interface box: not found \u2014 /dev/ttyUSB0: Permission denied"},
         {noDriver, "Interface box: not found \u2014 no box driver could be loaded"},
+        {LostBoxResult(), "Interface box: not found \u2014 the box was unplugged"},
     };
     for (const auto& c : cases) EXPECT_EQ(BoxStateText(c.started), c.text);
 }
@@ -194,6 +195,84 @@ TEST(StartBox, ReportsTheBackendThatOpenedTheBox) {
     ASSERT_TRUE(started.boxReady);
     EXPECT_EQ(started.backend, "Scripted");
 }
+
+// A box that can be plugged in and out, whose driver may bind only later, and that counts how
+// often it was opened.
+class PluggableDriver : public test::ScriptedDriver {
+  public:
+    using ScriptedDriver::ScriptedDriver;
+    bool present = true;
+    bool loads = true;
+    bool gone = false;  // the open handle reads as a pulled-out box
+    int opens = 0;
+
+    bool Load() override { return loads; }
+    bool ListDescription(uint32_t index, std::string& d) override {
+        return present && ScriptedDriver::ListDescription(index, d);
+    }
+    bool CreateByDescription(const std::string& d) override {
+        ++opens;
+        gone = false;
+        return ScriptedDriver::CreateByDescription(d);
+    }
+    ReadStatus LastReadStatus() const override {
+        return gone ? ReadStatus::DeviceGone : ReadStatus::Ok;
+    }
+};
+
+struct EnsureCase {
+    const char* name;
+    bool loadsAtStart;
+    bool presentAtStart;
+    bool pulledOut;  // after start-up, a read finds the box gone
+    bool presentLater;
+    bool ready;
+    int opens;  // opens in all, start-up included
+};
+
+class EnsureBoxTest : public ::testing::TestWithParam<EnsureCase> {};
+
+TEST_P(EnsureBoxTest, KeepsAnOpenBoxAndSearchesOnceMoreOtherwise) {
+    const EnsureCase& c = GetParam();
+    FakeClock clock;
+    auto owned = std::make_unique<PluggableDriver>(clock);
+    PluggableDriver& driver = *owned;
+    std::vector<std::unique_ptr<BoxDriver>> drivers;
+    drivers.push_back(std::move(owned));
+    BoxLink link(std::move(drivers), clock);
+    driver.loads = c.loadsAtStart;
+    driver.present = c.presentAtStart;
+    EXPECT_EQ(StartBox(link).boxReady, c.loadsAtStart && c.presentAtStart);
+    if (c.pulledOut) {
+        driver.gone = true;
+        driver.present = false;
+        link.ReadOnce();
+        ASSERT_TRUE(link.IsLost());
+    }
+    driver.loads = true;
+    driver.present = c.presentLater;
+
+    const BoxStartupResult ensured = EnsureBox(link);
+    EXPECT_EQ(ensured.boxReady, c.ready);
+    EXPECT_EQ(link.IsOpen(), c.ready);
+    EXPECT_EQ(link.IsLost(), c.pulledOut && !c.ready);
+    EXPECT_EQ(driver.opens, c.opens);
+    if (c.ready) {
+        EXPECT_EQ(ensured.backend, "Scripted");
+    } else {
+        EXPECT_EQ(ensured.message, kBoxNotFound);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, EnsureBoxTest,
+    ::testing::Values(EnsureCase{"OpenBoxIsKept", true, true, false, true, true, 1},
+                      EnsureCase{"PluggedInLater", true, false, false, true, true, 1},
+                      EnsureCase{"StillAbsent", true, false, false, false, false, 0},
+                      EnsureCase{"DriverBindsLater", false, true, false, true, true, 1},
+                      EnsureCase{"PulledOutAndBack", true, true, true, true, true, 2},
+                      EnsureCase{"PulledOutAndStillOut", true, true, true, false, false, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tw::shell

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/AbsentBoxDriver.h"
 #include "controls/CButton.h"
 #include "controls/CMsgDlg.h"
 #include "instrument/DataViewerHandOver.h"
@@ -26,6 +25,7 @@
 #include "shell/Program.h"
 #include "shell/WaitPanel.h"
 #include "sim/SimBox.h"
+#include "tests/support/AbsentBoxDriver.h"
 #include "tests/support/SentRequest.h"
 
 namespace tw::instrument::test {
@@ -55,6 +55,7 @@ using AbsentBox = tw::test::AbsentBoxDriver;
 
 struct ProgramSetup {
     bool withBox = true;
+    bool pulledOut = false;  // the simulated box is there but not plugged in at start-up
     sim::SimConfig sim;
     int readPageCount = 0;
 };
@@ -90,6 +91,7 @@ class QelWindowTest : public ::testing::Test {
         if (setup.withBox) {
             auto box = sim::MakeSimBox(*clock_, setup.sim);
             box_ = box.get();
+            if (setup.pulledOut) box_->PullOut();
             drivers.push_back(std::move(box));
         } else {
             drivers.push_back(std::make_unique<AbsentBox>());

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -84,6 +85,48 @@ TEST(TagWriterInMainWindow, MenuWaitsForTheBoxAndTheLogShowsEachRequest) {
 
     main.resize(1024, 700);
     ASSERT_TRUE(main.grab().save(ScreenshotPath("docked")));
+}
+
+TEST(TagWriterInMainWindow, RetryFindsABoxPluggedInLaterAndEnablesTheButtons) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    shell::Program program;
+    program.programFolder = folder.path().toStdString();
+    program.settingsPath = folder.filePath("tarnwick.ini").toStdString();
+    program.clock = std::make_unique<FakeClock>();
+    auto box = sim::MakeSimBox(*program.clock);
+    sim::SimBox& sim = *box;
+    sim.PullOut();
+    std::vector<std::unique_ptr<BoxDriver>> drivers;
+    drivers.push_back(std::move(box));
+    program.link = std::make_unique<BoxLink>(std::move(drivers), *program.clock);
+    std::vector<std::string> seen;
+    controls::ScopedMsgDlgHandler messages([&](const controls::MsgDlgRequest& r) -> int16_t {
+        seen.push_back(r.text.toStdString());
+        return controls::mrOk;
+    });
+
+    shell::TMainForm main(program, {}, [](shell::TMainForm& m) -> shell::ToolWindow* {
+        return new TTagWriteMainForm(m.program());
+    });
+    main.show();
+    main.agWriter1Click();
+    auto* tool = qobject_cast<TTagWriteMainForm*>(main.TagWriterWindow());
+    ASSERT_NE(tool, nullptr);
+    EXPECT_FALSE(tool->ReadTagBtn()->isEnabled());
+    EXPECT_FALSE(tool->WriteTagBtn()->isEnabled());
+    EXPECT_FALSE(main.StatusBar()->RetryLabel()->isHidden());
+
+    sim.PlugIn();
+    seen.clear();
+    emit main.StatusBar()->RetryLabel()->linkActivated(QStringLiteral("retry"));
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(tool->ReadTagBtn()->isEnabled());
+    EXPECT_TRUE(tool->WriteTagBtn()->isEnabled());
+    EXPECT_TRUE(main.StatusBar()->RetryLabel()->isHidden());
+    QTest::mouseClick(tool->ReadTagBtn(), Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(tool->TagData()->text(), "JANE DOE");
 }
 
 }  // namespace
