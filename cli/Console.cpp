@@ -65,7 +65,19 @@ void DropCarriageReturn(std::string& line) {
 
 }  // namespace
 
-Console StandardConsole() { return Console{&std::cin, StdinIsTerminal(), true}; }
+// Standard error is a terminal (a console on Windows).
+static bool StderrIsTerminal() {
+#ifdef _WIN32
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+Console StandardConsole() {
+    return Console{&std::cin, StdinIsTerminal(), true, StderrIsTerminal()};
+}
 
 bool ReadLineWithoutEcho(const char* prompt, const Console& console, std::string& line,
                          std::ostream& err) {

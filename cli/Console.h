@@ -13,6 +13,8 @@ struct Console {
     bool isTerminal = false;
     // The input is this process's standard input, whose echo can be turned off for a password.
     bool isStandardInput = false;
+    // Standard error is a terminal: a progress line that rewrites itself can be shown there.
+    bool errorIsTerminal = false;
 };
 
 // Standard input, and whether it is a terminal (a console on Windows).

@@ -47,6 +47,7 @@ struct Options {
     // download
     std::optional<std::string> outFile;
     bool force = false;
+    bool quiet = false;
     // reset, clear-log
     bool yes = false;
     // write-settings
@@ -112,13 +113,15 @@ const std::vector<CommandInfo>& Commands() {
          "  --yes                      clear without asking (needed when standard input is\n"
          "                             not a terminal)\n"},
         {"download",
-         "download [-o FILE [--force]]",
+         "download [-o FILE [--force]] [--quiet]",
          "download the data memory into a DataLog file and print its path",
-         {"-o", "--output", "--force"},
+         {"-o", "--output", "--force", "--quiet"},
          "  -o, --output FILE          write the DataLog file here instead of the DataLog "
          "folder\n"
          "  --force                    replace FILE when it exists (without it the download\n"
          "                             is refused before it starts)\n"
+         "  --quiet                    no progress line (it is shown on standard error only\n"
+         "                             when that is a terminal)\n"
          "In the DataLog folder the file is named <serial>_<yyyymmdd>_<hhnn>.DataLog; a name\n"
          "taken already (a second download within the minute) gets _2, _3, ... before\n"
          ".DataLog. No file there is ever replaced.\n"},
@@ -186,6 +189,8 @@ bool ParseOptions(const CommandInfo& cmd, const std::vector<std::string>& args, 
             o.outFile = value;
         else if (arg == "--force")
             o.force = true;
+        else if (arg == "--quiet")
+            o.quiet = true;
         else if (arg == "--yes")
             o.yes = true;
         else if (arg == "--date")
@@ -717,7 +722,8 @@ int RunService(const std::string& name, const Options& o, const Console& console
     return kExitOk;
 }
 
-int RunDownload(const Options& o, Session& s, std::ostream& out, std::ostream& err) {
+int RunDownload(const Options& o, const Console& console, Session& s, std::ostream& out,
+                std::ostream& err) {
     // A file that cannot or must not be written is refused before the download starts.
     if (o.outFile) {
         if (auto refused = CheckDownloadTarget(*o.outFile, o.force, err)) return *refused;
@@ -728,10 +734,18 @@ int RunDownload(const Options& o, Session& s, std::ostream& out, std::ostream& e
         ReportFailure(read.outcome, err);
         return kExitFailure;
     }
+    // Pages, per cent and time left on one line that rewrites itself, for a person watching.
+    const bool progress = console.errorIsTerminal && !o.quiet;
+    if (progress) {
+        s.context->onDownloadProgress = [&err](const DownloadProgress& p) {
+            err << "\r" << ProgressFigures(p) << "\x1b[K" << std::flush;
+        };
+    }
     // Without -o the file gets a free name in the DataLog folder; with -o an existing file is
     // replaced only with --force, also when it appeared during the download.
     const DownloadOutcome result = DownloadDataMemory(
         *s.context, s.state, o.outFile.value_or(std::string()), /*replaceTarget=*/o.force);
+    if (progress) err << "\n";
     if (result.fileWritten) out << result.path << "\n";
     if (!result.outcome.ok) {
         ReportFailure(result.outcome, err);
@@ -798,7 +812,7 @@ int RunDeviceCommand(const std::string& name, const std::vector<std::string>& ar
     if (!LoadSettingsFile(o.settingsPath, s.settings, err)) return kExitUsage;
     if (name == "write-settings") return RunWriteSettings(o, console, s, out, err);
     if (ServiceCommands().count(name) != 0) return RunService(name, o, console, s, out, err);
-    if (name == "download") return RunDownload(o, s, out, err);
+    if (name == "download") return RunDownload(o, console, s, out, err);
     if (auto failed = StartSession(o, s, err)) return *failed;
     if (name == "identity") return RunIdentity(s, out, err);
     if (name == "box-version") return RunBoxVersion(s, out, err);

@@ -30,6 +30,19 @@ std::optional<int> CheckDownloadTarget(const std::string& path, bool replace, st
             return kExitFailure;
         }
     }
+    // A folder that cannot take a file fails now rather than after the whole download: a
+    // probe file is created there and removed again.
+    {
+        const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+        const instrument::NewFileResult probe = instrument::WriteNewFileAtomically(
+            PathToUtf8(folder / ".tarnwick-write-check"), {}, instrument::WhenTaken::Number);
+        if (probe.error) {
+            err << kCommand << "cannot write into the folder \"" << PathToUtf8(folder)
+                << "\": " << *probe.error << "\n";
+            return kExitFailure;
+        }
+        fs::remove(PathFromUtf8(probe.path), ec);
+    }
     if (fs::is_directory(fs::status(target, ec))) {
         err << kCommand << "\"" << path << "\" is a folder; name the file to write\n";
         return kExitUsage;

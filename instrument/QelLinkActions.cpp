@@ -17,6 +17,7 @@
 #include "instrument/core/Download.h"
 #include "instrument/core/WriteInstrument.h"
 #include "shell/Program.h"
+#include "shell/WaitPanel.h"
 
 namespace tw::instrument {
 
@@ -150,11 +151,15 @@ void TQELLinkMainForm::RunService(ServiceFunction function) {
     const BusyScope busy(*this);
     if (answer == ServiceAnswer::DownloadFirst) {
         ShowWait(kReadingData, true);
-        const DownloadOutcome download = DownloadDataMemory(Context(), *state_);
+        const DownloadOutcome download = DownloadWithProgress();
         ShowWait(kReadingData, false);
         if (!ReportDownload(download)) {
-            emit actionReported(caption + QStringLiteral(": not cleared, the download failed."),
-                                {});
+            emit actionReported(
+                caption + (download.cancelled ? QStringLiteral(": not cleared, the download was "
+                                                               "cancelled.")
+                                              : QStringLiteral(": not cleared, the download "
+                                                               "failed.")),
+                {});
             return;
         }
     }
@@ -206,7 +211,22 @@ void TQELLinkMainForm::Report(const QString& action, const Outcome& outcome,
     }
 }
 
+DownloadOutcome TQELLinkMainForm::DownloadWithProgress() {
+    InstrumentContext ctx = Context();
+    shell::WaitPanel* wait = ui_.WaitPanel;
+    ctx.onDownloadProgress = [wait](const DownloadProgress& p) {
+        wait->ShowProgress(p.percent, QString::fromStdString(ProgressFigures(p)));
+    };
+    ctx.cancelRequested = [wait] { return wait->CancelRequested(); };
+    return DownloadDataMemory(ctx, *state_);
+}
+
 bool TQELLinkMainForm::ReportDownload(const DownloadOutcome& download) {
+    if (download.cancelled) {
+        // Asked for: the status bar says it, no box.
+        emit actionReported(QStringLiteral("Show Data Memory: ") + kDownloadCancelled, {});
+        return false;
+    }
     const QString saved = QString::fromStdString(download.path);
     const QString path = QDir::toNativeSeparators(saved);
     if (download.outcome.ok) {
@@ -244,7 +264,7 @@ void TQELLinkMainForm::ShowDataBtnClick() {
         ShowWait(kReadingData, true);
         // A failed read has said so; the download then uses the address still shown.
         ReadInstrument(/*withSettingsPage=*/false);
-        const DownloadOutcome download = DownloadDataMemory(Context(), *state_);
+        const DownloadOutcome download = DownloadWithProgress();
         ShowWait(kReadingData, false);
         if (!ReportDownload(download)) return;
         fileName = QString::fromStdString(download.path);

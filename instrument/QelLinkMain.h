@@ -99,6 +99,8 @@ class TQELLinkMainForm : public shell::ToolWindow {
     // Reports an action's outcome to the main window's status bar: `success` or the first line
     // of the failure's message.
     void Report(const QString& action, const Outcome& outcome, const QString& success);
+    // Downloads the data memory with its progress and Cancel in the wait panel.
+    DownloadOutcome DownloadWithProgress();
     // Says where a download was saved and shows its failure; true when it succeeded.
     bool ReportDownload(const DownloadOutcome& download);
     // The parts of a read every action shows alike: clipboard and the "Write Settings" rule.

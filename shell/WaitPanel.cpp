@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
+#include <QShortcut>
 #include <QTimer>
 
+#include "controls/CButton.h"
 #include "controls/CPanel.h"
 
 namespace tw::shell {
@@ -13,6 +16,8 @@ namespace {
 
 constexpr int kShadowX = 6;
 constexpr int kShadowY = 8;
+// Height the progress area adds below the animation.
+constexpr int kProgressHeight = 68;
 
 void DrawFolder(QPainter& p, const QRectF& r) {
     p.setPen(QPen(QColor(150, 110, 20), 1.5));
@@ -92,17 +97,78 @@ WaitPanel::WaitPanel(QWidget* parent) : QWidget(parent) {
     waitlabel_->setGeometry(6, 8, kWidth - 12, 22);
     animate1_ = new CopyAnimation(panel_);
     animate1_->move((kWidth - animate1_->width()) / 2, 32);
+
+    progress_ = new QProgressBar(panel_);
+    progress_->setObjectName("WaitProgress");
+    progress_->setRange(0, 100);
+    progress_->setTextVisible(false);
+    progress_->setGeometry(12, kHeight - 4, kWidth - 24, 14);
+    figures_ = new QLabel(panel_);
+    figures_->setObjectName("WaitFigures");
+    figures_->setAlignment(Qt::AlignCenter);
+    figures_->setGeometry(12, kHeight + 12, kWidth - 24, 18);
+    // Styled like the tool windows' own buttons.
+    cancel_ = new controls::TCButton(panel_);
+    cancel_->setObjectName("WaitCancel");
+    cancel_->SetCaption("Cancel");
+    QFont buttonFont = cancel_->font();
+    buttonFont.setBold(true);
+    buttonFont.setPixelSize(12);
+    cancel_->setFont(buttonFont);
+    cancel_->setGeometry((kWidth - 151) / 2, kHeight + 34, 151, 25);
+    cancel_->setToolTip("Stop after the current read (Esc)");
+    connect(cancel_, &controls::TCButton::clicked, this, &WaitPanel::Cancel);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), cancel_);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &WaitPanel::Cancel);
+    SetProgressShown(false);
     hide();
+}
+
+void WaitPanel::SetProgressShown(bool shown) {
+    const int height = kHeight + (shown ? kProgressHeight : 0);
+    panel_->resize(kWidth, height);
+    setFixedSize(kWidth + kShadowX, height + kShadowY);
+    for (QWidget* w : {static_cast<QWidget*>(progress_), static_cast<QWidget*>(figures_),
+                       static_cast<QWidget*>(cancel_)}) {
+        w->setVisible(shown);
+    }
+}
+
+void WaitPanel::ShowProgress(int percent, const QString& figures) {
+    if (!progress_->isVisible() && isVisible()) {
+        SetProgressShown(true);
+        CentreInParent();
+    }
+    progress_->setValue(percent);
+    figures_->setText(figures);
+}
+
+void WaitPanel::Cancel() {
+    if (!isVisible() || !cancel_->isVisible() || cancelRequested_) return;
+    cancelRequested_ = true;
+    cancel_->setEnabled(false);
+    figures_->setText("Cancelling after the current read...");
+    emit cancelled();
 }
 
 QString WaitPanel::Text() const { return waitlabel_->text(); }
 
 void WaitPanel::CentreInParent() {
     if (parentWidget() == nullptr) return;
-    move((parentWidget()->width() - kWidth) / 2, (parentWidget()->height() - kHeight) / 2);
+    const int height = panel_->height();
+    move((parentWidget()->width() - kWidth) / 2, (parentWidget()->height() - height) / 2);
 }
 
 void WaitPanel::ShowWait(const QString& text, bool show) {
+    // Each showing starts without progress and without a cancel.
+    if (show != isVisible() || !show) {
+        cancelRequested_ = false;
+        cancel_->setEnabled(true);
+        progress_->setValue(0);
+        figures_->clear();
+        SetProgressShown(false);
+    }
     setVisible(show);
     waitlabel_->setText(text);
     CentreInParent();
@@ -115,7 +181,8 @@ void WaitPanel::ShowWait(const QString& text, bool show) {
 void WaitPanel::paintEvent(QPaintEvent*) {
     // The shadow in the button-shadow colour, offset below and to the right of the panel.
     QPainter p(this);
-    p.fillRect(QRect(kShadowX, kShadowY, kWidth, kHeight), palette().color(QPalette::Shadow));
+    p.fillRect(QRect(kShadowX, kShadowY, kWidth, panel_->height()),
+               palette().color(QPalette::Shadow));
 }
 
 }  // namespace tw::shell

@@ -5,11 +5,13 @@
 #include <QWidget>
 
 class QLabel;
+class QProgressBar;
 class QTimer;
 
 namespace tw::controls {
+class TCButton;
 class TCPanel;
-}
+}  // namespace tw::controls
 
 namespace tw::shell {
 
@@ -17,7 +19,7 @@ namespace tw::shell {
 // shows frame 34.
 class CopyAnimation : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kFrameCount = 35;
     static constexpr int kStoppedFrame = 34;
 
@@ -26,17 +28,17 @@ public:
     bool IsActive() const;
     int Frame() const { return frame_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QTimer* timer_;
     int frame_ = kStoppedFrame;
 };
 
 class WaitPanel : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kWidth = 373;
     static constexpr int kHeight = 98;
 
@@ -49,16 +51,35 @@ public:
     // Centres the panel in its parent, above the controls.
     void CentreInParent();
 
+    // For a long action that can be stopped: a progress bar, a line of figures and a Cancel
+    // button (Escape presses it) under the animation, until the panel is hidden.
+    void ShowProgress(int percent, const QString& figures);
+    // Whether Cancel was pressed since the panel was shown.
+    bool CancelRequested() const { return cancelRequested_; }
+
     QLabel* Waitlabel() const { return waitlabel_; }
     CopyAnimation* Animate1() const { return animate1_; }
+    QProgressBar* ProgressBar() const { return progress_; }
+    QLabel* Figures() const { return figures_; }
+    controls::TCButton* CancelButton() const { return cancel_; }
 
-protected:
+  signals:
+    void cancelled();
+
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
+    void SetProgressShown(bool shown);
+    void Cancel();
+
     controls::TCPanel* panel_;
     QLabel* waitlabel_;
     CopyAnimation* animate1_;
+    QProgressBar* progress_;
+    QLabel* figures_;
+    controls::TCButton* cancel_;
+    bool cancelRequested_ = false;
 };
 
 }  // namespace tw::shell

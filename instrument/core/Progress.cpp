@@ -58,4 +58,20 @@ DownloadProgress DownloadProgressTracker::Now(int64_t nowMs) const {
     return p;
 }
 
+std::string ProgressFigures(const DownloadProgress& p) {
+    std::string text = "Page " + std::to_string(p.pagesDone) + " of " +
+                       std::to_string(p.pagesTotal) + " \u00b7 " + std::to_string(p.percent) +
+                       " %";
+    if (p.msLeft < 0 || p.percent >= 100) return text;
+    const int64_t seconds = (p.msLeft + 999) / 1000;
+    text += " \u00b7 about ";
+    if (seconds >= 60) {
+        text += std::to_string(seconds / 60) + " min ";
+        if (seconds % 60 != 0) text += std::to_string(seconds % 60) + " s ";
+    } else {
+        text += std::to_string(seconds) + " s ";
+    }
+    return text + "left";
+}
+
 }  // namespace tw::instrument

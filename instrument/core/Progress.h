@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tw::instrument {
@@ -26,6 +27,10 @@ struct DownloadProgress {
 inline constexpr int kLineBytesPerSecond = 960;
 // The page size the data memory of the instrument has when no page was read yet.
 inline constexpr int kDefaultPageSize = 32;
+
+// "Page 120 of 255 · 47 % · about 6 s left" (the time left rounded up to whole seconds, and
+// given in minutes and seconds from one minute on; left out while unknown).
+std::string ProgressFigures(const DownloadProgress& p);
 
 class DownloadProgressTracker {
   public:

@@ -268,6 +268,8 @@ TEST_F(CliTest, DownloadToAFileIsRefusedBeforeAnythingIsSent) {
         {"a file as the folder", "-o " + Quote((dir_ / "plain.txt" / "x.DataLog").string()), 1,
          "*plain.txt\" is not a folder\n"},
         {"a folder as the file", "--force -o " + Quote(dir_.string()), 2, "*is a folder"},
+        {"a folder that takes no file", "-o /proc/x.DataLog", 1,
+         "*cannot write into the folder \"/proc\""},
     };
     for (const Case& c : cases) {
         const Result r = RunSim("download " + c.args);
@@ -282,6 +284,11 @@ TEST_F(CliTest, DownloadToAFileIsRefusedBeforeAnythingIsSent) {
         EXPECT_FALSE(fs::exists(dir_ / "Work")) << c.what << ": the box was opened";
         EXPECT_EQ(ReadText(existing), "older download") << c.what;
         EXPECT_TRUE(fs::is_symlink(dangling)) << c.what;
+    }
+    // The check of the folder leaves nothing behind.
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        EXPECT_EQ(entry.path().filename().string().find(".tarnwick-write-check"), std::string::npos)
+            << entry.path();
     }
 }
 

@@ -345,3 +345,23 @@ TEST_F(DownloadTest, NeedsAnInstrumentAddress) {
 
 }  // namespace
 }  // namespace tw::instrument::test
+
+namespace tw::instrument::test {
+namespace {
+
+TEST(ProgressFigures, PagesPercentAndTimeLeft) {
+    const struct {
+        DownloadProgress p;
+        const char* text;
+    } cases[] = {
+        {{0, 255, 0, -1}, "Page 0 of 255 \u00b7 0 %"},
+        {{120, 255, 47, 5200}, "Page 120 of 255 \u00b7 47 % \u00b7 about 6 s left"},
+        {{10, 256, 3, 60000}, "Page 10 of 256 \u00b7 3 % \u00b7 about 1 min left"},
+        {{10, 256, 3, 212001}, "Page 10 of 256 \u00b7 3 % \u00b7 about 3 min 33 s left"},
+        {{255, 255, 100, 0}, "Page 255 of 255 \u00b7 100 %"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ProgressFigures(c.p), c.text);
+}
+
+}  // namespace
+}  // namespace tw::instrument::test

@@ -5,10 +5,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRegularExpression>
 
 #include "QelWindowFixture.h"
 #include "shell/StatusBar.h"
+#include "shell/WaitPanel.h"
 #include "sim/SimFaults.h"
 
 namespace tw::instrument::test {
@@ -327,6 +329,60 @@ TEST_F(ShowDataMemory, ASecondDownloadInTheSameMinuteKeepsTheFirstFile) {
     ASSERT_TRUE(link.hasMatch()) << html.toStdString();
     emit main_->StatusBar()->ActionLabel()->linkActivated(link.captured(1));
     EXPECT_EQ(opened, QStringList{QFileInfo(handOvers_[1].fileName).absolutePath()});
+}
+
+// The wait panel shows the download's progress with a Cancel button; Cancel stops it after the
+// current read, writes no file and says so in the status bar.
+TEST_F(ShowDataMemory, ProgressAndCancel) {
+    for (const int readPageCount : {0, 7}) {
+        SCOPED_TRACE(readPageCount);
+        ProgramSetup setup;
+        setup.readPageCount = readPageCount;
+        Start(0, setup);
+        ClickReadSettings();
+        shell::WaitPanel* wait = ui().WaitPanel;
+        int pumps = 0;
+        int highest = 0;
+        QString figures;
+        bool cancelShown = false;
+        program_->link->SetEventPump([&] {
+            QCoreApplication::processEvents();
+            if (!wait->isVisible() || !wait->ProgressBar()->isVisible()) return;
+            cancelShown = wait->CancelButton()->isVisible();
+            highest = std::max(highest, wait->ProgressBar()->value());
+            if (highest > 0 && figures.isEmpty()) figures = wait->Figures()->text();
+            // Half-way through, the technician presses Cancel.
+            if (++pumps == 20) Click(wait->CancelButton());
+        });
+        const size_t mark = Mark();
+        answers_ = {controls::mrYes};
+        messages_.clear();
+        Click(ui().ShowDataBtn);
+        EXPECT_TRUE(cancelShown);
+        EXPECT_GT(highest, 0);
+        EXPECT_LT(highest, 100);
+        EXPECT_TRUE(figures.startsWith("Page ")) << figures.toStdString();
+        EXPECT_TRUE(figures.contains(" left")) << figures.toStdString();
+        // Stopped early: far fewer page requests than a whole download, no file, no viewer.
+        if (readPageCount == 7) {
+            EXPECT_LT(PageRequests(mark).size(), 37u);
+        }
+        EXPECT_TRUE(QDir(QString::fromStdString(DataLogFolder()))
+                        .entryList({"*.DataLog"}, QDir::Files)
+                        .isEmpty());
+        EXPECT_TRUE(handOvers_.empty());
+        EXPECT_EQ(MessageTexts(), (std::vector<QString>{"Load new Data?"}));
+        EXPECT_TRUE(
+            main_->StatusBar()->ActionText().endsWith("Show Data Memory: Download cancelled."));
+        EXPECT_FALSE(wait->isVisible());
+        EXPECT_FALSE(window_->IsBusy());
+
+        // The next download runs to its end with a fresh panel.
+        program_->link->SetEventPump([] { QCoreApplication::processEvents(); });
+        answers_ = {controls::mrYes};
+        Click(ui().ShowDataBtn);
+        EXPECT_EQ(handOvers_.size(), 1u);
+    }
 }
 
 // The process-wide opener is what the window uses when no test hook is set.
