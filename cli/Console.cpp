@@ -19,12 +19,13 @@
 namespace tw::cli {
 namespace {
 
-bool StdinIsTerminal() {
+// Whether standard input (`input`) or standard error is a terminal (a console on Windows).
+bool IsTerminal(bool input) {
 #ifdef _WIN32
     DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+    return GetConsoleMode(GetStdHandle(input ? STD_INPUT_HANDLE : STD_ERROR_HANDLE), &mode) != 0;
 #else
-    return isatty(STDIN_FILENO) != 0;
+    return isatty(input ? STDIN_FILENO : STDERR_FILENO) != 0;
 #endif
 }
 
@@ -65,18 +66,8 @@ void DropCarriageReturn(std::string& line) {
 
 }  // namespace
 
-// Standard error is a terminal (a console on Windows).
-static bool StderrIsTerminal() {
-#ifdef _WIN32
-    DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
-#else
-    return isatty(STDERR_FILENO) != 0;
-#endif
-}
-
 Console StandardConsole() {
-    return Console{&std::cin, StdinIsTerminal(), true, StderrIsTerminal()};
+    return Console{&std::cin, IsTerminal(/*input=*/true), true, IsTerminal(/*input=*/false)};
 }
 
 bool ReadLineWithoutEcho(const char* prompt, const Console& console, std::string& line,
