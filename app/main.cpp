@@ -76,10 +76,7 @@ int main(int argc, char** argv) {
     program.dataFolder = folders.dataFolder;
     program.settingsPath = folders.settingsPath;
     program.simulator = simulator;
-    program.clock =
-        std::make_unique<tw::shell::PumpingClock>([] { QCoreApplication::processEvents(); });
-    program.link = std::make_unique<tw::BoxLink>(
-        tw::shell::MakeBoxDrivers(simulator, *program.clock), *program.clock);
+    tw::shell::ConnectBoxLink(program);
 
     using tw::shell::TMainForm;
     TMainForm window(

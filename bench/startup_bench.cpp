@@ -52,10 +52,7 @@ int main(int argc, char** argv) {
     program.dataFolder = folder.string();
     program.settingsPath = (folder / "tarnwick.ini").string();
     program.simulator = true;
-    program.clock =
-        std::make_unique<tw::shell::PumpingClock>([] { QCoreApplication::processEvents(); });
-    program.link = std::make_unique<tw::BoxLink>(
-        tw::shell::MakeBoxDrivers(program.simulator, *program.clock), *program.clock);
+    tw::shell::ConnectBoxLink(program);
 
     using tw::shell::TMainForm;
     TMainForm window(

@@ -145,9 +145,25 @@ void BoxLink::PumpEvents() const {
     if (pump_) pump_();
 }
 
+void BoxLink::RunBoxCallsInBackground(bool on) {
+    if (on && !background_) background_ = std::make_unique<BackgroundCalls>();
+    if (!on) background_.reset();
+}
+
+void BoxLink::BoxCall(const std::function<void()>& call) {
+    if (background_) {
+        background_->Run(call, pump_);
+    } else {
+        call();
+    }
+}
+
 uint32_t BoxLink::Write(const uint8_t* data, uint32_t count) {
     if (active_ == nullptr) return 0;
-    return active_->Write(data, count);
+    BoxDriver* driver = active_;
+    uint32_t written = 0;
+    BoxCall([&] { written = driver->Write(data, count); });
+    return written;
 }
 
 namespace {
@@ -168,10 +184,16 @@ bool FrameEndSeen(const uint8_t* data, uint32_t count) {
 
 uint32_t BoxLink::ReadChunk() {
     if (active_ == nullptr) return 0;
-    const uint32_t r = active_->Read(chunk_.data(), kChunkSize);
-    if (active_->LastReadStatus() == ReadStatus::DeviceGone) {
-        Log("Interface box gone (" + active_->Name() + ")");
-        CloseInterfaceBox();
+    BoxDriver* driver = active_;
+    uint32_t r = 0;
+    ReadStatus status = ReadStatus::Ok;
+    BoxCall([&] {
+        r = driver->Read(chunk_.data(), kChunkSize);
+        status = driver->LastReadStatus();
+    });
+    if (status == ReadStatus::DeviceGone) {
+        Log("Interface box gone (" + driver->Name() + ")");
+        if (active_ == driver) CloseInterfaceBox();
         lost_ = true;
     }
     return std::min(r, kChunkSize);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "link/BackgroundCalls.h"
 #include "link/BoxDriver.h"
 #include "link/Clock.h"
 
@@ -64,6 +65,11 @@ class BoxLink {
     void SetLogSink(LogSink sink) { log_ = std::move(sink); }
     void SetEventPump(EventPump pump) { pump_ = std::move(pump); }
     void PumpEvents() const;
+    // Makes the read and write calls of the box on a worker thread while this thread waits and
+    // runs the event pump (the desktop program: the window stays live during a 200 ms read
+    // window). Off (the default): the calls are made on the calling thread. The calls made, their
+    // order and the time-outs are the same either way.
+    void RunBoxCallsInBackground(bool on);
 
     // Called after each read call of a reply that brought bytes, with the reply's count so far
     // (progress of long replies).
@@ -93,6 +99,8 @@ class BoxLink {
     uint32_t ReadChunk();
     // Waits what is left of a read window that began at `startMs`.
     void FinishReadWindow(int64_t startMs);
+    // Makes one call of the box driver, on the worker when calls run in the background.
+    void BoxCall(const std::function<void()>& call);
 
     std::vector<std::unique_ptr<BoxDriver>> drivers_;
     std::vector<bool> loaded_;
@@ -103,6 +111,7 @@ class BoxLink {
     std::string openFailure_;
     std::vector<uint8_t> chunk_;
     bool lost_ = false;
+    std::unique_ptr<BackgroundCalls> background_;
 };
 
 // The line settings written to the box: every field of the DCB, flag word 0x3011, one and a half

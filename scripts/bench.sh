@@ -22,7 +22,7 @@ done
 # positive inside std::string at -O3 that the RelWithDebInfo builds (-Werror) do not see.
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_WITH_BENCH=ON \
     -DTW_WITH_TESTS=OFF -DTW_WERROR=OFF >/dev/null
-TARGETS=(tarnwick-cli download_bench viewer_bench make_datalog bare_window startup_bench)
+TARGETS=(tarnwick-cli download_bench viewer_bench make_datalog bare_window startup_bench responsive_bench)
 # Targets that exist only when their windows are part of the tree.
 known=$(cmake --build "$BUILD" --target help)
 for optional in chart_bench viewer_open; do
@@ -163,6 +163,26 @@ if has chart_bench; then
 
 else
     ROWS+=("$(printf '%-34s|%s' "Chart 10,000 min, per frame" " not built (no chart_bench target)")")
+fi
+
+# 6. The window's event loop during a whole download on the simulated box in real time (its
+# reads take their whole 200 ms window, as a real box's do): the longest time it was held still,
+# against the 50 ms goal. One run each: the figure is a maximum, and a run takes 10 to 20 s.
+if has responsive_bench; then
+    for n in 0 16; do
+        out=$("$BIN/responsive_bench" --pages "$n" 2>/dev/null) || note_failure "responsive_bench --pages $n" $?
+        read -r _ block _ dl _ <<<"$out"
+        row "Window blocked, download RPC $n" "$(printf '%.0f ms' "$block")" "50 ms goal" \
+            "$(ratio "$block" 50)" "<=1.0"
+        NOTES+="  Download with ReadPageCount $n in real time: $(printf '%.1f' "$(awk -v a="$dl" 'BEGIN {print a / 1000}')") s."$'\n'
+    done
+    out=$("$BIN/responsive_bench" --pages 16 --in-place 2>/dev/null) ||
+        note_failure "responsive_bench --pages 16 --in-place" $?
+    read -r _ before _ <<<"$out"
+    NOTES+="  With the box calls on the window's thread (as before they moved to the worker), the window"
+    NOTES+=" was held still for up to $(printf '%.0f' "$before") ms (ReadPageCount 16)."$'\n'
+else
+    ROWS+=("$(printf '%-34s|%s' "Window blocked during a download" " not built (no Qt)")")
 fi
 
 echo

@@ -1,6 +1,9 @@
 #include "shell/Program.h"
 
+#include <QCoreApplication>
+
 #include "platform/ProgramFolder.h"
+#include "shell/core/BoxStartup.h"
 
 namespace tw::shell {
 
@@ -20,6 +23,15 @@ void PumpingClock::SleepMs(int64_t ms) {
         system_.SleepMs(left < 10 ? left : 10);
         if (pump_) pump_();
     }
+}
+
+void ConnectBoxLink(Program& program) {
+    const EventPump pump = [] { QCoreApplication::processEvents(); };
+    program.clock = std::make_unique<PumpingClock>(pump);
+    program.boxClock = std::make_unique<SystemClock>();
+    program.link = std::make_unique<BoxLink>(MakeBoxDrivers(program.simulator, *program.boxClock),
+                                             *program.clock, pump);
+    program.link->RunBoxCallsInBackground(true);
 }
 
 }  // namespace tw::shell

@@ -21,6 +21,9 @@ struct Program {
     bool simulator = false;
 
     std::unique_ptr<Clock> clock;
+    // The simulated box's own clock: it waits out its read windows on the link's worker thread,
+    // where the window's events must not run.
+    std::unique_ptr<Clock> boxClock;
     std::unique_ptr<BoxLink> link;
     // Decided once at start-up: the driver was bound and the interface box opened.
     bool BoxReady = false;
@@ -44,5 +47,10 @@ private:
     SystemClock system_;
     EventPump pump_;
 };
+
+// Gives `program` its clocks and box link as the desktop program runs them: the link waits on a
+// PumpingClock, the calls of the box run in the background with the window's events running in
+// the meantime, and the simulated box (when `program.simulator`) keeps time on a plain clock.
+void ConnectBoxLink(Program& program);
 
 }  // namespace tw::shell
