@@ -17,6 +17,7 @@
 #include "instrument/core/Download.h"
 #include "instrument/core/WriteInstrument.h"
 #include "shell/Program.h"
+#include "shell/RequestProgressView.h"
 #include "shell/WaitPanel.h"
 
 namespace tw::instrument {
@@ -72,7 +73,13 @@ void TQELLinkMainForm::ReadQELBtnClick() {
     // A fresh read may find an instrument that was used since: its memory is not saved yet.
     memorySavedSinceRead_ = false;
     ShowWait(kReadingData, true);
-    const ReadOutcome read = ReadInstrument(/*withSettingsPage=*/true);
+    ReadOutcome read;
+    {
+        const shell::RequestProgressView progress(
+            *ui_.WaitPanel, *program_.link, ReadRequestsExpected(*state_, /*withSettingsPage=*/true),
+            kInstrumentRequestMs);
+        read = ReadInstrument(/*withSettingsPage=*/true);
+    }
     ShowWait(kReadingData, false);
     Report(QStringLiteral("Read Settings"), read.outcome,
            QStringLiteral("instrument %1 read.").arg(ui_.SerialID->text()));
@@ -120,8 +127,13 @@ void TQELLinkMainForm::WriteSettingsBtnClick() {
 Outcome TQELLinkMainForm::WriteInstrument() {
     ControlsToState();
     WaitCursor cursor;
-    const WriteOutcome write =
-        ::tw::instrument::WriteInstrument(Context(), *state_, ui_.UsePCDate->Checked());
+    WriteOutcome write;
+    {
+        const shell::RequestProgressView progress(*ui_.WaitPanel, *program_.link,
+                                                  WriteRequestsExpected(*state_),
+                                                  kInstrumentRequestMs);
+        write = ::tw::instrument::WriteInstrument(Context(), *state_, ui_.UsePCDate->Checked());
+    }
     // The fields show what was written (PC clock, temperature kept in range) or read back.
     StateToControls();
     if (write.readBack) AfterRead(write.read);

@@ -152,7 +152,9 @@ void BoxLink::RunBoxCallsInBackground(bool on) {
 
 void BoxLink::BoxCall(const std::function<void()>& call) {
     if (background_) {
-        background_->Run(call, pump_);
+        // A copy: the pump may set another pump while it runs.
+        const EventPump pump = pump_;
+        background_->Run(call, pump);
     } else {
         call();
     }
@@ -230,6 +232,7 @@ uint32_t BoxLink::ReadReply(uint8_t* buffer) {
         if (r > room) break;
     }
     Log("USB IN --> " + BytesToHex(buffer, count));
+    if (OnReplyEnded) OnReplyEnded();
     return count;
 }
 

@@ -64,6 +64,7 @@ class BoxLink {
     void Log(const std::string& line) const;
     void SetLogSink(LogSink sink) { log_ = std::move(sink); }
     void SetEventPump(EventPump pump) { pump_ = std::move(pump); }
+    const EventPump& Pump() const { return pump_; }
     void PumpEvents() const;
     // Makes the read and write calls of the box on a worker thread while this thread waits and
     // runs the event pump (the desktop program: the window stays live during a 200 ms read
@@ -77,6 +78,9 @@ class BoxLink {
     // Asked after each read call of a reply: true ends the read there (the reply is then
     // incomplete and the request fails), so a long exchange can be cancelled.
     std::function<bool()> CancelRequested;
+    // Called when a reply read has ended, complete or not (progress of actions of a few
+    // requests).
+    std::function<void()> OnReplyEnded;
 
     Clock& clock() { return clock_; }
     // Read time-out of the link in milliseconds (the setting "ReadTimeout" × 1000).

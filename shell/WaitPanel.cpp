@@ -18,6 +18,8 @@ constexpr int kShadowX = 6;
 constexpr int kShadowY = 8;
 // Height the progress area adds below the animation.
 constexpr int kProgressHeight = 68;
+// The progress bar and the figures without the Cancel button under them.
+constexpr int kProgressHeightWithoutCancel = 36;
 
 void DrawFolder(QPainter& p, const QRectF& r) {
     p.setPen(QPen(QColor(150, 110, 20), 1.5));
@@ -125,19 +127,19 @@ WaitPanel::WaitPanel(QWidget* parent) : QWidget(parent) {
     hide();
 }
 
-void WaitPanel::SetProgressShown(bool shown) {
-    const int height = kHeight + (shown ? kProgressHeight : 0);
+void WaitPanel::SetProgressShown(bool shown, bool cancellable) {
+    const int extra = cancellable ? kProgressHeight : kProgressHeightWithoutCancel;
+    const int height = kHeight + (shown ? extra : 0);
     panel_->resize(kWidth, height);
     setFixedSize(kWidth + kShadowX, height + kShadowY);
-    for (QWidget* w : {static_cast<QWidget*>(progress_), static_cast<QWidget*>(figures_),
-                       static_cast<QWidget*>(cancel_)}) {
-        w->setVisible(shown);
-    }
+    progress_->setVisible(shown);
+    figures_->setVisible(shown);
+    cancel_->setVisible(shown && cancellable);
 }
 
-void WaitPanel::ShowProgress(int percent, const QString& figures) {
-    if (!progress_->isVisible() && isVisible()) {
-        SetProgressShown(true);
+void WaitPanel::ShowProgress(int percent, const QString& figures, bool cancellable) {
+    if (isVisible() && (!progress_->isVisible() || cancel_->isVisible() != cancellable)) {
+        SetProgressShown(true, cancellable);
         CentreInParent();
     }
     progress_->setValue(percent);

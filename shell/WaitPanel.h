@@ -53,7 +53,8 @@ class WaitPanel : public QWidget {
 
     // For a long action that can be stopped: a progress bar, a line of figures and a Cancel
     // button (Escape presses it) under the animation, until the panel is hidden.
-    void ShowProgress(int percent, const QString& figures);
+    // Without `cancellable` (an action that must not stop half-way) there is no Cancel button.
+    void ShowProgress(int percent, const QString& figures, bool cancellable = true);
     // Whether Cancel was pressed since the panel was shown.
     bool CancelRequested() const { return cancelRequested_; }
 
@@ -70,7 +71,7 @@ class WaitPanel : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    void SetProgressShown(bool shown);
+    void SetProgressShown(bool shown, bool cancellable = true);
     void Cancel();
 
     controls::TCPanel* panel_;

@@ -10,7 +10,9 @@
 #include "controls/CMsgDlg.h"
 #include "controls/CRadioButton.h"
 #include "shell/FitFormToScreen.h"
+#include "instrument/core/Progress.h"
 #include "shell/Program.h"
+#include "shell/RequestProgressView.h"
 #include "shell/WaitPanel.h"
 #include "tagwriter/core/TagOperations.h"
 
@@ -217,7 +219,12 @@ void TTagWriteMainForm::ReadTagBtnClick() {
 
 void TTagWriteMainForm::ReadAndShowTag() {
     ShowWait("Reading Data...", true);
-    const TagReadOutcome outcome = ReadTag(*program_.link);
+    TagReadOutcome outcome;
+    {
+        const shell::RequestProgressView progress(*WaitPanel_, *program_.link, 1,
+                                                  instrument::kBoxRequestMs);
+        outcome = ReadTag(*program_.link);
+    }
     // A failed read is reported and then shown like any other: whatever the reply carried.
     if (!outcome.ok) ShowInformation(outcome.message);
     ShowReadTag(outcome);
@@ -267,7 +274,12 @@ void TTagWriteMainForm::WriteTagBtnClick() {
     }
 
     ShowWait("Writing Data...", true);
-    const TagWriteOutcome written = WriteTagBytes(*program_.link, text.bytes);
+    TagWriteOutcome written;
+    {
+        const shell::RequestProgressView progress(*WaitPanel_, *program_.link, 1,
+                                                  instrument::kBoxRequestMs);
+        written = WriteTagBytes(*program_.link, text.bytes);
+    }
     if (!written.ok) ShowInformation(written.message);
     ShowWait("", false);
 

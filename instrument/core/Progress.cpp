@@ -58,13 +58,13 @@ DownloadProgress DownloadProgressTracker::Now(int64_t nowMs) const {
     return p;
 }
 
-std::string ProgressFigures(const DownloadProgress& p) {
-    std::string text = "Page " + std::to_string(p.pagesDone) + " of " +
-                       std::to_string(p.pagesTotal) + " \u00b7 " + std::to_string(p.percent) +
-                       " %";
-    if (p.msLeft < 0 || p.percent >= 100) return text;
-    const int64_t seconds = (p.msLeft + 999) / 1000;
-    text += " \u00b7 about ";
+namespace {
+
+// " · about 1 min 5 s left": the time rounded up to whole seconds, in minutes and seconds from
+// one minute on.
+std::string TimeLeftText(int64_t msLeft) {
+    const int64_t seconds = (msLeft + 999) / 1000;
+    std::string text = " \u00b7 about ";
     if (seconds >= 60) {
         text += std::to_string(seconds / 60) + " min ";
         if (seconds % 60 != 0) text += std::to_string(seconds % 60) + " s ";
@@ -72,6 +72,58 @@ std::string ProgressFigures(const DownloadProgress& p) {
         text += std::to_string(seconds) + " s ";
     }
     return text + "left";
+}
+
+}  // namespace
+
+std::string ProgressFigures(const DownloadProgress& p) {
+    std::string text = "Page " + std::to_string(p.pagesDone) + " of " +
+                       std::to_string(p.pagesTotal) + " \u00b7 " + std::to_string(p.percent) +
+                       " %";
+    if (p.msLeft < 0 || p.percent >= 100) return text;
+    return text + TimeLeftText(p.msLeft);
+}
+
+RequestProgressTracker::RequestProgressTracker(int expectedRequests, int64_t msPerRequest,
+                                               int64_t startMs)
+    : expected_(std::max(1, expectedRequests)),
+      msPerRequest_(std::max<int64_t>(1, msPerRequest)),
+      currentSinceMs_(startMs) {}
+
+void RequestProgressTracker::ReplyEnded(int64_t nowMs) {
+    ++ended_;
+    currentSinceMs_ = nowMs;
+}
+
+RequestProgress RequestProgressTracker::Now(int64_t nowMs) const {
+    RequestProgress p;
+    if (ended_ >= expected_) {
+        // Every reply expected has ended: the action is finishing, or a request it repeats is
+        // under way; either counts as the last one.
+        p.request = p.requestsTotal = ended_;
+        p.percent = 99;
+        p.msLeft = 0;
+        return p;
+    }
+    p.request = ended_ + 1;
+    p.requestsTotal = expected_;
+    const int64_t inCurrent = std::max<int64_t>(0, nowMs - currentSinceMs_);
+    // The current request counts up to most of its share while its time passes.
+    const double current = std::min(0.95, static_cast<double>(inCurrent) / msPerRequest_);
+    p.percent = std::min(99, static_cast<int>((ended_ + current) * 100 / p.requestsTotal));
+    if (inCurrent <= msPerRequest_) {
+        p.msLeft = (p.requestsTotal - ended_) * msPerRequest_ - inCurrent;
+    }
+    return p;
+}
+
+std::string RequestFigures(const RequestProgress& p) {
+    std::string text = "Request " + std::to_string(p.request) + " of " +
+                       std::to_string(p.requestsTotal) + " \u00b7 " + std::to_string(p.percent) +
+                       " %";
+    if (p.msLeft < 0) return text + " \u00b7 waiting for the reply";
+    if (p.msLeft == 0) return text;
+    return text + TimeLeftText(p.msLeft);
 }
 
 }  // namespace tw::instrument

@@ -57,4 +57,43 @@ class DownloadProgressTracker {
     int64_t startMs_;
 };
 
+// Progress of an action of a few requests (a settings read or write, a tag exchange): counted in
+// requests whose replies have ended, and within the current one from the time a request is
+// expected to take.
+struct RequestProgress {
+    int request = 1;        // the request under way, from 1
+    int requestsTotal = 1;  // at least `request`
+    int percent = 0;        // 0 to 99 while a request is under way
+    // -1 once the current request takes longer than expected; 0 once every reply expected has
+    // ended
+    int64_t msLeft = -1;
+    friend bool operator==(const RequestProgress&, const RequestProgress&) = default;
+};
+
+// A request to the instrument: the 600 ms drain before it and up to two read windows of reply.
+inline constexpr int64_t kInstrumentRequestMs = 1000;
+// A request to the interface box itself (ID tags): up to two read windows of reply.
+inline constexpr int64_t kBoxRequestMs = 400;
+
+// "Request 3 of 10 · 24 % · about 7 s left"; "… · waiting for the reply" once the request takes
+// longer than expected; no time once every reply expected has ended.
+std::string RequestFigures(const RequestProgress& p);
+
+class RequestProgressTracker {
+  public:
+    // `expectedRequests` of `msPerRequest` each, from `startMs` on the steady clock. More
+    // requests than expected (a repeated page read) make the total grow; while one of them is
+    // under way the last reply counts as the current request.
+    RequestProgressTracker(int expectedRequests, int64_t msPerRequest, int64_t startMs);
+    // The reply of the current request has ended (complete or not).
+    void ReplyEnded(int64_t nowMs);
+    RequestProgress Now(int64_t nowMs) const;
+
+  private:
+    int expected_;
+    int64_t msPerRequest_;
+    int ended_ = 0;
+    int64_t currentSinceMs_;
+};
+
 }  // namespace tw::instrument

@@ -62,6 +62,10 @@ std::optional<LocalDateTime> FillDateAndTime(InstrumentFields& f) {
 
 }  // namespace
 
+int ReadRequestsExpected(const InstrumentState& state, bool withSettingsPage) {
+    return 1 + (state.fields.radioModuleVisible ? 1 : 0) + (withSettingsPage ? 1 : 0);
+}
+
 Outcome ReadSettingsPage(const InstrumentContext& ctx, InstrumentState& state, bool& pageRead) {
     pageRead = false;
     state.dataStream.clear();

@@ -30,6 +30,10 @@ struct ReadOutcome {
 ReadOutcome ReadInstrument(const InstrumentContext& ctx, InstrumentState& state,
                            bool withSettingsPage);
 
+// The requests a read is expected to send: the identity, the radio module when the last read
+// found one, and the settings page when asked for (progress; repeated page reads come on top).
+int ReadRequestsExpected(const InstrumentState& state, bool withSettingsPage);
+
 // Reads page 0 (five attempts), keeps it in the state's stream and saves it as the settings dump.
 // The outcome fails with "Communication Error." after five failures; a dump that cannot be saved
 // is reported with the file system's text while the page still counts as read (`pageRead`).

@@ -82,6 +82,10 @@ PreparedWrite PrepareWrite(InstrumentState& state, bool usePcDate, Clock& clock)
     return result;
 }
 
+int WriteRequestsExpected(const InstrumentState& state) {
+    return 7 + ReadRequestsExpected(state, /*withSettingsPage=*/true);
+}
+
 WriteOutcome WriteInstrument(const InstrumentContext& ctx, InstrumentState& state, bool usePcDate) {
     WriteOutcome result;
     if (!state.settingsRead) {

@@ -40,6 +40,9 @@ struct WriteOutcome {
     ReadOutcome read;       // its outcome
 };
 
+// The requests a write is expected to send: its seven commands and the read after them.
+int WriteRequestsExpected(const InstrumentState& state);
+
 // The whole write. Refused with the "No settings read." text when no settings page was read
 // (nothing is sent). Stops at the first failing command with "Communication Error.".
 WriteOutcome WriteInstrument(const InstrumentContext& ctx, InstrumentState& state, bool usePcDate);

@@ -363,5 +363,33 @@ TEST(ProgressFigures, PagesPercentAndTimeLeft) {
     for (const auto& c : cases) EXPECT_EQ(ProgressFigures(c.p), c.text);
 }
 
+// An action of a few requests: the request under way, a share of its expected time within it,
+// no time left once a request takes longer than expected, and a total that grows when more
+// replies come than expected.
+TEST(RequestProgress, CountsRequestsAndTheTimeWithinOne) {
+    RequestProgressTracker t(4, 1000, 0);
+    const struct {
+        int replyEnds;    // replies that ended before `nowMs`, each at 1000 ms steps
+        int64_t nowMs;
+        RequestProgress p;
+        const char* text;
+    } cases[] = {
+        {0, 0, {1, 4, 0, 4000}, "Request 1 of 4 \u00b7 0 % \u00b7 about 4 s left"},
+        {0, 500, {1, 4, 12, 3500}, "Request 1 of 4 \u00b7 12 % \u00b7 about 4 s left"},
+        {2, 2000, {3, 4, 50, 2000}, "Request 3 of 4 \u00b7 50 % \u00b7 about 2 s left"},
+        {2, 3800, {3, 4, 73, -1}, "Request 3 of 4 \u00b7 73 % \u00b7 waiting for the reply"},
+        {3, 3500, {4, 4, 87, 500}, "Request 4 of 4 \u00b7 87 % \u00b7 about 1 s left"},
+        // Every expected reply has ended: finishing (or one more, repeated request).
+        {4, 4000, {4, 4, 99, 0}, "Request 4 of 4 \u00b7 99 %"},
+        {5, 5900, {5, 5, 99, 0}, "Request 5 of 5 \u00b7 99 %"},
+    };
+    int ended = 0;
+    for (const auto& c : cases) {
+        while (ended < c.replyEnds) t.ReplyEnded(1000 * ++ended);
+        EXPECT_EQ(t.Now(c.nowMs), c.p) << c.nowMs;
+        EXPECT_EQ(RequestFigures(c.p), c.text);
+    }
+}
+
 }  // namespace
 }  // namespace tw::instrument::test

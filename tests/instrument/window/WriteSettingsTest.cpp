@@ -1,6 +1,9 @@
 // Write Settings end to end: the seven commands in order from the controls, the read-back, the
 // PC clock, conversion errors, the stop at the first failure, and no write of settings that were
 // never read.
+#include <QLabel>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QSlider>
 
 #include "QelWindowFixture.h"
@@ -105,6 +108,43 @@ TEST_F(WriteSettingsWindow, PcDateAndTime) {
         EXPECT_EQ(sent[1], c.expectedTime);
         EXPECT_EQ(ui().iDate->text(), c.shownDate);
     }
+}
+
+// A write lasts several seconds: after the first second the wait panel shows which of the ten
+// requests is under way, without a Cancel button (a write is not stopped half-way), and the
+// count it expects is the count it sends.
+TEST_F(WriteSettingsWindow, ShowsItsProgressWithoutCancel) {
+    Start(2);
+    ClickReadSettings();
+    shell::WaitPanel* wait = ui().WaitPanel;
+    std::vector<QString> figures;
+    bool cancelShown = false;
+    int highest = 0;
+    program_->link->SetEventPump([&] {
+        QCoreApplication::processEvents();
+        if (!wait->isVisible() || !wait->ProgressBar()->isVisible()) return;
+        cancelShown = cancelShown || wait->CancelButton()->isVisible();
+        highest = std::max(highest, wait->ProgressBar()->value());
+        const QString text = wait->Figures()->text();
+        if (figures.empty() || figures.back() != text) figures.push_back(text);
+    });
+    const size_t mark = Mark();
+    Click(ui().WriteSettingsBtn);
+    EXPECT_TRUE(messages_.empty());
+    ASSERT_EQ(Commands(mark), kWriteThenRead);
+    ASSERT_FALSE(figures.empty());
+    EXPECT_FALSE(cancelShown);
+    EXPECT_GT(highest, 50);
+    EXPECT_LT(highest, 100);
+    int lastRequest = 0;
+    for (const QString& text : figures) {
+        const QRegularExpressionMatch m =
+            QRegularExpression("^Request (\\d+) of 10 \u00b7 \\d+ %").match(text);
+        ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+        EXPECT_GE(m.captured(1).toInt(), lastRequest) << text.toStdString();
+        lastRequest = m.captured(1).toInt();
+    }
+    EXPECT_GE(lastRequest, 9);
 }
 
 // A failing command stops the write there with "Communication Error.": nothing after it is sent

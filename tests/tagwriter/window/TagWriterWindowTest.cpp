@@ -1,6 +1,9 @@
 // The tag writer window end to end: real clicks and keys, the simulated box behind a real link.
 #include "TagWriterWindowTest.h"
 
+#include <QLabel>
+#include <QProgressBar>
+#include <algorithm>
 #include <optional>
 
 #include "sim/SimFaults.h"
@@ -431,6 +434,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------------------------------------
 // The busy guard
+
+// A box that does not answer holds the read for the whole time-out: after the first second the
+// wait panel shows the request and that it waits for the reply, with no Cancel button; the panel
+// of the next action starts without it.
+TEST_F(TagWindowFixture, ALongReadShowsThatItWaitsForTheReply) {
+    Start();
+    box_->AddFault(sim::SimFault::Silence().For(sim::FaultTarget::Box('R')));
+    std::vector<std::string> figures;
+    bool cancelShown = false;
+    program_.link->SetEventPump([&] {
+        OnPump();
+        const shell::WaitPanel* wait = window_->WaitPanel();
+        if (!wait->isVisible() || !wait->ProgressBar()->isVisible()) return;
+        cancelShown = cancelShown || wait->CancelButton()->isVisible();
+        const std::string text = wait->Figures()->text().toStdString();
+        if (figures.empty() || figures.back() != text) figures.push_back(text);
+    });
+    ClickRead();
+    ASSERT_FALSE(figures.empty());
+    EXPECT_FALSE(cancelShown);
+    EXPECT_EQ(figures.front().rfind("Request 1 of 1 \u00b7 ", 0), 0u) << figures.front();
+    EXPECT_NE(std::find(figures.begin(), figures.end(),
+                        "Request 1 of 1 \u00b7 95 % \u00b7 waiting for the reply"),
+              figures.end());
+    EXPECT_EQ(shown_.size(), 1u);
+
+    // Answered at once, the read shows no progress at all.
+    figures.clear();
+    ClickRead();
+    EXPECT_TRUE(figures.empty());
+}
 
 TEST_F(TagWindowFixture, NothingElseStartsWhileTheBoxWorks) {
     for (const Action action : {Action::Read, Action::Write}) {
