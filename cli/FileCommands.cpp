@@ -1,15 +1,18 @@
 #include "cli/FileCommands.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <optional>
 
 #include "viewer/core/DataLog.h"
+#include "viewer/core/DateText.h"
 #include "viewer/core/EventLog.h"
 #include "viewer/core/Export.h"
 #include "viewer/core/HexDump.h"
 #include "viewer/core/SessionModel.h"
+#include "viewer/core/SessionSummary.h"
 #include "viewer/core/TextOut.h"
 
 namespace tw::cli {
@@ -31,6 +34,7 @@ constexpr CommandInfo kCommands[] = {
     {"hexdump", "hexdump FILE", "print the hex dump of the data memory image"},
     {"header", "header FILE", "print serial, upload time, cumulative values"},
     {"export", "export FILE (--csv | --json)", "export minutes as CSV or everything as JSON"},
+    {"summary", "summary FILE [--session K] [--json]", "summarise sessions: air used, alarms"},
 };
 
 const CommandInfo* Find(const std::string& name) {
@@ -45,7 +49,7 @@ struct Parsed {
     bool help = false;
     std::string error;  // set on wrong usage
     std::vector<std::string> files;
-    std::optional<std::string> session;  // minutes --session K
+    std::optional<std::string> session;  // minutes, summary --session K
     bool csv = false;
     bool json = false;
 };
@@ -67,17 +71,18 @@ Parsed Parse(const std::string& command, const std::vector<std::string>& args) {
             // A program-wide option; file commands need no box.
         } else if (a == "--settings" || a == "--password-file") {
             ++i;  // program-wide options with a value
-        } else if (command == "minutes" && a == "--session") {
+        } else if ((command == "minutes" || command == "summary") && a == "--session") {
             if (i + 1 >= args.size()) {
                 p.error = "option --session needs a session number";
                 return p;
             }
             p.session = args[++i];
-        } else if (command == "minutes" && a.rfind("--session=", 0) == 0) {
+        } else if ((command == "minutes" || command == "summary") &&
+                   a.rfind("--session=", 0) == 0) {
             p.session = a.substr(10);
         } else if (command == "export" && a == "--csv") {
             p.csv = true;
-        } else if (command == "export" && a == "--json") {
+        } else if ((command == "export" || command == "summary") && a == "--json") {
             p.json = true;
         } else {
             p.error = "unknown option '" + a + "'";
@@ -126,6 +131,38 @@ void PrintHeader(std::ostream& out, const viewer::DataLog& log) {
         << "Instrument Upload Time: " << viewer::UploadTimeText(log) << "\n"
         << "Cumulative pressurizations: " << viewer::CumulativePressurizationsText(settings) << "\n"
         << "Cumulative Time: " << viewer::CumulativeTimeText(settings) << "\n";
+}
+
+// One session's summary as aligned "label: value" lines under a heading with its number.
+void PrintSummary(viewer::ChunkedWriter& w, std::size_t number, const viewer::SessionSummary& s) {
+    const auto line = [&w](const std::string& label, const std::string& value) {
+        std::string text = label + ":";
+        text.resize(std::max<std::size_t>(text.size() + 1, 26), ' ');
+        w.Append(text + value + "\n");
+    };
+    const auto time = [](int64_t minutes) {
+        return viewer::IsoMinute(viewer::InstrumentTime(minutes));
+    };
+    w.Append("Session " + std::to_string(number) + ": " + s.caption + "\n");
+    line("  Start", time(s.startMinutes));
+    line("  End", time(s.endMinutes));
+    line("  Duration", std::to_string(s.durationMinutes) + " min");
+    line("  Name", s.name.empty() ? "(no name tag)" : s.name);
+    line("  Start pressure", std::to_string(s.pressureStartPsi) + " psi");
+    line("  End pressure", std::to_string(s.pressureEndPsi) + " psi");
+    line("  Lowest pressure", std::to_string(s.pressureLowestPsi) + " psi");
+    line("  Air used", std::to_string(s.airUsedPsi) + " psi");
+    line("  Highest temperature", std::to_string(s.temperatureHighestF) + " \u00B0F");
+    bool any = false;
+    for (int i = 0; i < viewer::kStatusLineCount; ++i) {
+        const viewer::StatusLineSummary& status = s.statuses[static_cast<std::size_t>(i)];
+        if (!status.WasOn()) continue;
+        if (!any) w.Append("  Status lines on:\n");
+        any = true;
+        line("    " + std::string(viewer::StatusLineTitle(i)),
+             std::to_string(status.minutesOn) + " min, first " + time(status.firstOnMinutes));
+    }
+    if (!any) line("  Status lines on", "none");
 }
 
 // Session number K (from 1) of `text`, or nothing when it is not a number in range.
@@ -199,6 +236,33 @@ int RunFileCommand(const std::string& name, const std::vector<std::string>& args
                 PrintMinutes(w, model.SessionAt(*k - 1));
             } else {
                 for (const viewer::Session& s : model.Sessions()) PrintMinutes(w, s);
+            }
+        } else if (name == "summary") {
+            // Session K alone, else every session; numbered as the session list numbers them.
+            std::size_t first = 0;
+            std::size_t end = model.SessionCount();
+            if (p.session) {
+                const auto k = SessionNumber(*p.session, model.SessionCount());
+                if (!k) {
+                    return UsageError(err, *info,
+                                      file + " has no session " + *p.session + " (it has " +
+                                          std::to_string(model.SessionCount()) + ")");
+                }
+                first = *k - 1;
+                end = *k;
+            }
+            std::vector<viewer::SessionSummary> summaries;
+            for (std::size_t i = first; i < end; ++i) {
+                summaries.push_back(viewer::Summarise(model, i));
+            }
+            if (p.json) {
+                viewer::WriteSummariesJson(out, summaries);
+            } else {
+                viewer::ChunkedWriter w(out);
+                for (std::size_t i = 0; i < summaries.size(); ++i) {
+                    if (i > 0) w.Put('\n');
+                    PrintSummary(w, first + i + 1, summaries[i]);
+                }
             }
         } else if (p.csv) {
             viewer::WriteCsv(out, model);

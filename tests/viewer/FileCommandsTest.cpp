@@ -247,7 +247,8 @@ TEST_F(FileCommands, UsageErrorsAndHelp) {
 }
 
 TEST(FileCommandNames, KnownCommandsAndHelpLines) {
-    for (const char* name : {"events", "sessions", "minutes", "hexdump", "header", "export"}) {
+    for (const char* name :
+         {"events", "sessions", "minutes", "hexdump", "header", "export", "summary"}) {
         EXPECT_TRUE(cli::IsFileCommand(name)) << name;
     }
     for (const char* name : {"", "read", "Events", "hex"}) {
@@ -262,7 +263,7 @@ TEST(FileCommandNames, KnownCommandsAndHelpLines) {
         ++count;
         EXPECT_LE(line.size(), 80u) << line;
     }
-    EXPECT_EQ(count, 6);
+    EXPECT_EQ(count, 7);
 }
 
 }  // namespace
