@@ -28,7 +28,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xxd poppler-utils fonts-dejavu-core jq time
     clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64-posix
-    desktop-file-utils dpkg-dev man-db groff-base binutils
+    desktop-file-utils shared-mime-info dpkg-dev man-db groff-base binutils
 )
 
 as_root() {

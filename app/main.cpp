@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/DisplayCheck.h"
 #include "instrument/QelLinkMain.h"
@@ -15,14 +17,16 @@
 #include "shell/Startup.h"
 #include "shell/core/BoxStartup.h"
 #include "tagwriter/TagWriterMain.h"
+#include "viewer/window/DataMemoryViewer.h"
 
 namespace {
 
 void PrintHelp() {
     std::puts(
-        "Usage: tarnwick [--simulator]\n"
+        "Usage: tarnwick [--simulator] [FILE.DataLog...]\n"
         "\n"
-        "Service tool for the QEL control module.\n"
+        "Service tool for the QEL control module. DataLog files named on the command line\n"
+        "open in viewers of their own.\n"
         "\n"
         "  --simulator   use the built-in simulated interface box and instrument\n"
         "  --help        show this help and exit\n"
@@ -36,8 +40,19 @@ void PrintHelp() {
 
 int main(int argc, char** argv) {
     bool simulator = false;
-    // Only our own three options; Qt's options are not offered.
+    std::vector<std::string> files;
+    // Only our own three options; Qt's options are not offered. Everything else that does not
+    // start with "-" (and everything after "--") is a file to open.
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
+        if (optionsEnded || argv[i][0] != '-' || std::strcmp(argv[i], "-") == 0) {
+            files.emplace_back(argv[i]);
+            continue;
+        }
+        if (std::strcmp(argv[i], "--") == 0) {
+            optionsEnded = true;
+            continue;
+        }
         if (std::strcmp(argv[i], "--help") == 0) {
             PrintHelp();
             return 0;
@@ -87,6 +102,12 @@ int main(int argc, char** argv) {
         [](TMainForm& main) -> tw::shell::ToolWindow* {
             return new tw::tagwriter::TTagWriteMainForm(main.program());
         });
+    window.DataLogs()->OpenHook = [&window, &program](const QString& path) {
+        return tw::viewer::OpenDataLogWindow(
+            path, program.VersionSetting, program.settingsPath,
+            [&window](const QString& dropped) { window.DataLogs()->Open(dropped); });
+    };
     window.showMaximized();
+    for (const std::string& file : files) window.DataLogs()->Open(QString::fromLocal8Bit(file));
     return app.exec();
 }

@@ -20,6 +20,9 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
         install(FILES ${tw_packaging}/tarnwick.svg
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+        # The DataLog file type; the shared-mime-info package's trigger takes it in.
+        install(FILES ${tw_packaging}/tarnwick-datalog.xml
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
     endif()
     install(FILES ${tw_packaging}/70-tarnwick-interface-box.rules DESTINATION ${TW_UDEV_RULES_DIR})
 

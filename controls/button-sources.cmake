@@ -22,4 +22,5 @@ set(TW_CONTROLS_BUTTON_SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/CPageControl.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CSysmenu.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CSysmenuNative.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/FileDrop.cpp
 )

@@ -12,8 +12,8 @@
 # Environment: TW_PACKAGE_DIR (build folder, default build-package), TW_JOBS (parallel jobs),
 # TW_WERROR (ON/OFF, default OFF: GCC 12 gives false -Warray-bounds/-Wrestrict warnings in
 # its own headers when optimising, and they should not stop a package).
-# Needs the Debian packages cmake, ninja-build, g++, dpkg-dev, desktop-file-utils, man-db,
-# groff-base and binutils.
+# Needs the Debian packages cmake, ninja-build, g++, dpkg-dev, desktop-file-utils,
+# shared-mime-info, man-db, groff-base and binutils.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,6 +26,7 @@ REQUIRED_FILES=(
     ./usr/bin/tarnwick-cli
     ./usr/share/applications/tarnwick.desktop
     ./usr/share/icons/hicolor/scalable/apps/tarnwick.svg
+    ./usr/share/mime/packages/tarnwick-datalog.xml
     ./usr/lib/udev/rules.d/70-tarnwick-interface-box.rules
     ./usr/share/man/man1/tarnwick.1.gz
     ./usr/share/man/man1/tarnwick-cli.1.gz
@@ -36,6 +37,7 @@ ALLOWED_PREFIXES=(
     ./usr/bin/
     ./usr/share/applications/
     ./usr/share/icons/hicolor/
+    ./usr/share/mime/packages/
     ./usr/lib/udev/rules.d/
     ./usr/share/man/man1/
     ./usr/share/doc/tarnwick/
@@ -233,6 +235,30 @@ check_desktop_entry() {
     fi
 }
 
+# The DataLog file type: shared-mime-info takes the definition, knows the type by the name
+# and by the marker at the start, and the menu entry offers to open it.
+check_mime_type() {
+    local xml=$ROOT_DIR/usr/share/mime/packages/tarnwick-datalog.xml db
+    [ -f "$xml" ] || return 0  # reported as missing above
+    db=$(mktemp -d)
+    mkdir -p "$db/packages"
+    cp "$xml" "$db/packages/"
+    if ! update-mime-database "$db" >/dev/null 2>&1 ||
+        [ ! -f "$db/application/x-tarnwick-datalog.xml" ]; then
+        bad "update-mime-database does not take tarnwick-datalog.xml"
+    elif ! grep -qi ':application/x-tarnwick-datalog:\*\.datalog' "$db/globs2"; then
+        bad "the DataLog type has no *.DataLog name pattern"
+    elif ! grep -qa 'application/x-tarnwick-datalog' "$db/magic"; then
+        bad "the DataLog type has no marker (magic)"
+    else
+        ok "shared-mime-info type application/x-tarnwick-datalog"
+    fi
+    rm -rf "$db"
+    grep -q '^MimeType=.*application/x-tarnwick-datalog;' \
+        "$ROOT_DIR/usr/share/applications/tarnwick.desktop" ||
+        bad "the menu entry does not offer to open DataLog files"
+}
+
 check_manual_pages() {
     local page warnings
     for page in "$ROOT_DIR"/usr/share/man/man1/*.1.gz; do
@@ -318,6 +344,7 @@ check_package() {
     need_tools <<'EOF'
 dpkg-deb dpkg
 desktop-file-validate desktop-file-utils
+update-mime-database shared-mime-info
 man man-db
 groff groff-base
 readelf binutils
@@ -337,6 +364,7 @@ EOF
     check_libraries
     check_programs
     check_desktop_entry
+    check_mime_type
     check_manual_pages
     check_udev_rule
     check_installed_layout

@@ -161,6 +161,9 @@ void TMainForm::BuildMenu() {
     File1_->addSeparator()->setObjectName("N1");
     QAction* exit = File1_->addAction("Exit", this, &TMainForm::Exit1Click);
     exit->setObjectName("Exit1");
+    dataLogs_ = new DataLogFiles(this, QString::fromStdString(program_.DataLogFolder()),
+                                 RecentDataLogs::UserStore());
+    dataLogs_->AddToMenu(File1_, exit);
 
     Options1_ = menuBar()->addMenu("Options");
     Options1_->setObjectName("Options1");
@@ -425,6 +428,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     closePending_ = false;
+    dataLogs_->CloseViewers();
     DestroyTool(QelLinkWindow_);
     DestroyTool(TagWriterWindow_);
     if (!boxClosed_) {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <functional>
 
+#include "shell/DataLogFiles.h"
 #include "shell/Program.h"
 #include "shell/StatusBar.h"
 #include "shell/ToolWindow.h"
@@ -58,6 +59,8 @@ class TMainForm : public QMainWindow {
     // Shows an action's outcome in the status bar with the time of the program's clock.
     void ReportAction(const QString& text, const QString& filePath = {});
     MainStatusBar* StatusBar() const { return status_; }
+    // File → Open DataLog…, Recent DataLogs and drops; its OpenHook opens the viewers.
+    DataLogFiles* DataLogs() const { return dataLogs_; }
 
     // Menu handlers.
     void QelLink1Click();
@@ -134,6 +137,7 @@ class TMainForm : public QMainWindow {
     QMenu* Options1_ = nullptr;
     QMenu* Help1_ = nullptr;
     MainStatusBar* status_ = nullptr;
+    DataLogFiles* dataLogs_ = nullptr;
     // The last log lines, kept whether or not the log panel shows them.
     LogRing keptLog_;
 };

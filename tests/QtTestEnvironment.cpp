@@ -1,10 +1,12 @@
 // One QApplication for all tests of a widget test executable: on the offscreen platform unless
 // another is asked for, with the C locale and the default format settings, so that no test
-// depends on the machine's display, locale or clock formats.
+// depends on the machine's display, locale or clock formats; the user's own settings are kept in
+// Qt's test folder.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLocale>
+#include <QStandardPaths>
 
 #include "platform/DateFormat.h"
 
@@ -18,6 +20,8 @@ public:
         static char name[] = "tarnwick_tests";
         static char* argv[] = {name, nullptr};
         app_ = new QApplication(argc, argv);
+        // Settings of the user (the recent files list) go to Qt's test folder, not the user's.
+        QStandardPaths::setTestModeEnabled(true);
         QLocale::setDefault(QLocale::c());
         tw::GlobalFormatSettings() = tw::FormatSettings{};
     }

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "controls/FileDrop.h"
 #include "viewer/window/EEpromDataView.h"
 
 namespace tw::viewer {
@@ -17,6 +18,22 @@ int ShowDataMemoryViewer(QWidget* parent, const QString& fileName, const QString
     form.setWindowModality(Qt::ApplicationModal);
     form.setWindowState(form.windowState() | Qt::WindowMaximized);
     return form.exec();
+}
+
+QWidget* OpenDataLogWindow(const QString& fileName, int versionSetting,
+                           const std::string& settingsPath, DataLogOpener openDropped) {
+    auto* form = new TEEpromDataViewForm(versionSetting, settingsPath, nullptr);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setModal(false);
+    form->SetFileName(fileName);
+    if (openDropped) {
+        new controls::FileDropTarget(form, kDataLogSuffix,
+                                     [open = std::move(openDropped)](const QStringList& files) {
+                                         for (const QString& file : files) open(file);
+                                     });
+    }
+    form->show();
+    return form;
 }
 
 }  // namespace tw::viewer

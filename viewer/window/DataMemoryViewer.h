@@ -1,8 +1,10 @@
 // Opening the data memory viewer for one DataLog file: what the instrument window (after a
-// download) and the open dialog call.
+// download) and the open dialog call, and the free-standing viewers of File → Open DataLog….
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -15,5 +17,16 @@ namespace tw::viewer {
 // setting; "Debug" is read from the settings file `settingsPath`. Returns the dialog's result.
 int ShowDataMemoryViewer(QWidget* parent, const QString& fileName, const QString& serialText,
                          int versionSetting, const std::string& settingsPath);
+
+inline const QString kDataLogSuffix = QStringLiteral(".DataLog");
+
+// Opens a file given by its path (a file dropped onto a viewer).
+using DataLogOpener = std::function<void(const QString& path)>;
+
+// Opens `fileName` in a viewer of its own: an ordinary window, not modal, so several can be open
+// at once, titled with the file name and deleted when it is closed. DataLog files dropped onto
+// it go to `openDropped` (none: drops are not taken). Returns the window.
+QWidget* OpenDataLogWindow(const QString& fileName, int versionSetting,
+                           const std::string& settingsPath, DataLogOpener openDropped = {});
 
 }  // namespace tw::viewer
