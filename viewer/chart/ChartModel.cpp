@@ -96,6 +96,23 @@ void ChartModel::PanX(double deltaX) {
     zoom.x = r;
 }
 
+void ChartModel::ZoomX(double centre, double factor) {
+    const Range full = DataXRange();
+    const Range r = VisibleXRange();
+    if (factor <= 0 || r.Span() <= 0) return;
+    const double span = std::max(r.Span() * factor, std::min(kMinimumZoomMinutes, full.Span()));
+    if (span >= full.Span()) {
+        zoom.x.reset();
+        return;
+    }
+    // The centre keeps its place: the same share of the view lies left of it before and after.
+    const double share = std::clamp((centre - r.min) / r.Span(), 0.0, 1.0);
+    Range next{centre - share * span, centre + (1 - share) * span};
+    if (next.min < full.min) next = {full.min, full.min + span};
+    if (next.max > full.max) next = {full.max - span, full.max};
+    zoom.x = next;
+}
+
 const Series* ChartModel::LabelSeries() const {
     for (const Series& s : series) {
         if (s.active && !s.points.empty()) return &s;

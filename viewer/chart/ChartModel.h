@@ -186,6 +186,12 @@ class ChartModel {
     void UndoZoom() { zoom = {}; }
     // Moves the visible x range by `deltaX` minutes, kept inside the data extent.
     void PanX(double deltaX);
+    // Zooms the time axis alone by `factor` (below 1: closer) around `centre`, which stays
+    // where it is on the screen; the view stays inside the data extent and shows at least
+    // kMinimumZoomMinutes. Zoomed out to the whole extent, the zoom ends. The vertical axes
+    // keep their ranges.
+    void ZoomX(double centre, double factor);
+    static constexpr double kMinimumZoomMinutes = 2;
     // The series whose point texts label the bottom axis: the first active one with points.
     const Series* LabelSeries() const;
 };

@@ -152,6 +152,38 @@ void SelectSession(ChartModel& chart, const Session* selected) {
     }
 }
 
+std::optional<std::size_t> NearestMinute(const ChartModel& chart, double xMinutes) {
+    if (chart.series.empty()) return std::nullopt;
+    const std::vector<DataPoint>& points = chart.series[kPressureSeries].points;
+    if (points.empty()) return std::nullopt;
+    const std::size_t after = LowerBoundX(points, xMinutes);
+    if (after == 0) return 0;
+    if (after >= points.size()) return points.size() - 1;
+    // The nearer of the two neighbours; on a tie the earlier minute.
+    return xMinutes - points[after - 1].x <= points[after].x - xMinutes ? after - 1 : after;
+}
+
+std::vector<std::string> ReadOutLines(const ChartModel& chart, std::size_t index) {
+    std::vector<std::string> lines;
+    if (chart.series.size() < static_cast<std::size_t>(kSessionSeriesCount)) return lines;
+    const Series& pressure = chart.series[kPressureSeries];
+    if (index >= pressure.points.size()) return lines;
+    const DataPoint& p = pressure.points[index];
+    lines.push_back(DayMonthYearTime(InstrumentTime(static_cast<int64_t>(p.x))));
+    lines.push_back("Pressure: " + std::to_string(static_cast<int>(p.y)) + " psi");
+    const Series& temperature = chart.series[kTemperatureSeries];
+    if (temperature.active && index < temperature.points.size()) {
+        lines.push_back("Temperature: " +
+                        std::to_string(static_cast<int>(temperature.points[index].y)) +
+                        " \u00b0F");
+    }
+    for (int i = kFirstStatusSeries; i < kSessionSeriesCount; ++i) {
+        const Series& s = chart.series[static_cast<std::size_t>(i)];
+        if (s.active && index < s.points.size() && !s.points[index].isNull) lines.push_back(s.title);
+    }
+    return lines;
+}
+
 std::vector<std::string> PrintTitleLines(const PrintIdentification& id) {
     return {"Serial #: " + id.serial, "Cumulative pressurizations: " + id.cumulativePressurizations,
             "Cumulative Time: " + id.cumulativeTime};

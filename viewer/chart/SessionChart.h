@@ -3,6 +3,8 @@
 // of the screen and of a print. No drawing here: this only fills a ChartModel.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,13 @@ void SetupAxes(ChartModel& chart, int versionSetting);
 // A change of the session list's selection: undoes the zoom, clears the series, and when a
 // session is selected fills the title line and the points of all nine series from it.
 void SelectSession(ChartModel& chart, const Session* selected);
+
+// The minute of the session under the cursor: the index of the pressure point nearest to
+// `xMinutes` (the points of all nine series share their indices); none without points.
+std::optional<std::size_t> NearestMinute(const ChartModel& chart, double xMinutes);
+// The read-out of that minute: "dd.mm.yyyy hh:mm", "Pressure: N psi", "Temperature: N °F" while
+// the temperature series is shown, and the title of each status line that is on.
+std::vector<std::string> ReadOutLines(const ChartModel& chart, std::size_t index);
 
 // "Session: 15 Mar 2010 12:30 - Duration: 42 minutes" and, with a name, " - Name: " and the
 // name.

@@ -1,16 +1,22 @@
-// The chart on screen. Holds a ChartModel and paints it; the user zooms by dragging a
-// rectangle from left to right with the left mouse button (a flat drag zooms the time axis
-// only), undoes the zoom by dragging from right to left, and pans the time axis by dragging
-// with the right button.
+// The chart on screen. Holds a ChartModel and paints it. Zoom works on the time axis alone, so
+// every vertical scale and the status rows stay as they are: drag a rectangle from left to right
+// with the left mouse button or turn the wheel; drag from right to left, double-click or press
+// Escape to undo it; drag with the right button to pan. The minute under the mouse (or moved to
+// with the Left and Right keys) gets a cross-hair and a read-out of its time and values.
 #pragma once
 
 #include <QPoint>
 #include <QWidget>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "viewer/chart/ChartLayout.h"
 #include "viewer/chart/ChartModel.h"
 
 class QPagedPaintDevice;
+class QPainter;
 
 namespace tw::viewer::chart {
 
@@ -22,10 +28,20 @@ class SessionChartView : public QWidget {
 
     ChartModel& Model() { return model_; }
     const ChartModel& Model() const { return model_; }
-    // Repaints after the model was changed.
-    void Refresh() { update(); }
+    // Repaints after the model was changed; the cross-hair goes until the mouse or a key sets it
+    // on the new points.
+    void Refresh() {
+        cursor_.reset();
+        update();
+    }
 
     void UndoZoom();
+    // The minute the cross-hair is on (an index into the session's points), if any.
+    std::optional<std::size_t> Cursor() const { return cursor_; }
+    // Puts the cross-hair on a minute; none hides it.
+    void SetCursor(std::optional<std::size_t> index);
+    // The read-out of the cross-hair's minute (empty without one).
+    std::vector<std::string> CursorReadOut() const;
     // The layout of the chart at the widget's current size.
     ChartLayout CurrentLayout() const;
 
@@ -49,16 +65,22 @@ class SessionChartView : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
   private:
     enum class Drag { None, Zoom, Pan };
 
     void FinishZoomDrag(const QPoint& end);
+    void PaintCursor(QPainter& p, const ChartLayout& layout) const;
 
     ChartModel model_;
     Drag drag_ = Drag::None;
     QPoint dragStart_;
     QPoint dragNow_;
+    std::optional<std::size_t> cursor_;
 };
 
 }  // namespace tw::viewer::chart

@@ -1,6 +1,7 @@
-// The chart widget: zoom by dragging a rectangle from left to right, undo by dragging from
-// right to left, panning with the right button, painting on screen, and the proportional print
-// on a PDF printer.
+// The chart widget: zoom of the time axis by dragging a rectangle from left to right or by the
+// wheel, undo by dragging from right to left, a double-click or Escape, panning with the right
+// button, the read-out under the mouse, painting on screen, and the proportional print on a PDF
+// printer.
 #include <gtest/gtest.h>
 
 #include <QPrinter>
@@ -9,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
+#include <functional>
 
 #include "tests/viewer/chart/ChartFixtures.h"
 #include "viewer/chart/SessionChartView.h"
@@ -48,26 +51,105 @@ class ChartView : public ::testing::Test {
     ChartLayout layout_;
 };
 
-TEST_F(ChartView, DragLeftToRightZoomsEveryAxisAndRightToLeftUndoes) {
+// Every zoom gesture moves the time axis alone: the vertical scales keep their fixed ranges, so
+// pressures and the status rows stay where they were.
+void ExpectVerticalScalesUntouched(const ChartModel& m) {
+    EXPECT_FALSE(m.zoom.left.has_value());
+    for (std::size_t i = 0; i < m.customAxes.size(); ++i) {
+        EXPECT_EQ(m.VisibleAxisRange(static_cast<int>(i)),
+                  (Range{m.customAxes[i].minimum, m.customAxes[i].maximum}))
+            << "axis " << i;
+    }
+}
+
+TEST_F(ChartView, ATallDragZoomsTimeOnlyAndRightToLeftUndoes) {
     QSignalSpy zoomed(&view_, &SessionChartView::Zoomed);
     QSignalSpy undone(&view_, &SessionChartView::ZoomUndone);
     Drag(Qt::LeftButton, At(10, 0.7), At(30, 0.9));
     ASSERT_EQ(zoomed.count(), 1);
     EXPECT_NEAR(VisibleMinutes().min, 10, 0.1);
     EXPECT_NEAR(VisibleMinutes().max, 30, 0.1);
-    // The pressure axis shows what the rectangle covered of it.
-    const ChartModel& m = view_.Model();
-    const int pressureAxis = m.series[kPressureSeries].axis;
-    const Range p = m.VisibleAxisRange(pressureAxis);
-    const AxisMap& before = layout_.YMap(pressureAxis);
-    EXPECT_NEAR(p.max, before.Inverse(At(0, 0.7).y()), 1);
-    EXPECT_NEAR(p.min, before.Inverse(At(0, 0.9).y()), 1);
+    ExpectVerticalScalesUntouched(view_.Model());
 
     Drag(Qt::LeftButton, At(40, 0.5), At(20, 0.6));
     EXPECT_EQ(undone.count(), 1);
     EXPECT_FALSE(view_.Model().zoom.Active());
     EXPECT_NEAR(VisibleMinutes().min, 0, 1e-9);
     EXPECT_NEAR(VisibleMinutes().max, 59, 1e-9);
+}
+
+TEST_F(ChartView, WheelZoomsAroundTheMouseAndDoubleClickOrEscapeUndo) {
+    QSignalSpy zoomed(&view_, &SessionChartView::Zoomed);
+    QSignalSpy undone(&view_, &SessionChartView::ZoomUndone);
+    const auto wheel = [this](QPoint at, int delta) {
+        QWheelEvent e(QPointF(at), view_.mapToGlobal(QPointF(at)), {}, QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&view_, &e);
+    };
+    const QPoint at30 = At(30, 0.5);
+    wheel(at30, 240);  // two notches closer: 64 % of the time
+    ASSERT_EQ(zoomed.count(), 1);
+    EXPECT_NEAR(VisibleMinutes().Span(), 59 * 0.64, 0.01);
+    // Minute 30 stays under the mouse.
+    EXPECT_NEAR(view_.CurrentLayout().x.Inverse(at30.x()) - test::kMarch15, 30, 0.05);
+    ExpectVerticalScalesUntouched(view_.Model());
+    // Turned back as far, the whole session is in view and the zoom has ended.
+    wheel(at30, -240);
+    EXPECT_FALSE(view_.Model().zoom.Active());
+    EXPECT_EQ(undone.count(), 1);
+
+    const struct {
+        const char* name;
+        std::function<void()> undo;
+    } undos[] = {
+        {"double-click", [&] { QTest::mouseDClick(&view_, Qt::LeftButton, {}, At(5, 0.5)); }},
+        {"Escape", [&] { QTest::keyClick(&view_, Qt::Key_Escape); }},
+    };
+    for (const auto& u : undos) {
+        SCOPED_TRACE(u.name);
+        wheel(at30, 120);
+        ASSERT_TRUE(view_.Model().zoom.Active());
+        u.undo();
+        EXPECT_FALSE(view_.Model().zoom.Active());
+    }
+    // Without a zoom, Escape is left to the window (the viewer closes on it).
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view_, &escape);
+    EXPECT_FALSE(escape.isAccepted());
+}
+
+// The cross-hair and its read-out: time, pressure, temperature and the status lines on at the
+// minute under the mouse; the arrow keys move it minute by minute; it leaves the plot with the
+// mouse.
+TEST_F(ChartView, ReadOutOfTheMinuteUnderTheMouseAndTheKeys) {
+    const struct {
+        double minute;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {5.2, {"15.03.2010 12:35", "Pressure: 3000 psi", "Temperature: 101 \u00b0F", "Radio Link"}},
+        {14.6, {"15.03.2010 12:45", "Pressure: 3000 psi", "Temperature: 101 \u00b0F"}},
+        {33, {"15.03.2010 13:03", "Pressure: 3000 psi", "Temperature: 101 \u00b0F", "Radio Link",
+              "Motion Alarm"}},
+    };
+    for (const auto& c : cases) {
+        QTest::mouseMove(&view_, At(c.minute, 0.5));
+        ASSERT_TRUE(view_.Cursor().has_value()) << c.minute;
+        EXPECT_EQ(view_.CursorReadOut(), c.lines) << c.minute;
+    }
+    // From minute 33, Left twice and Right once: minute 32.
+    QTest::keyClick(&view_, Qt::Key_Left);
+    QTest::keyClick(&view_, Qt::Key_Left);
+    QTest::keyClick(&view_, Qt::Key_Right);
+    EXPECT_EQ(view_.CursorReadOut().front(), "15.03.2010 13:02");
+    // The read-out is drawn: the screen differs from the chart without it.
+    const QImage with = view_.grab().toImage();
+    view_.SetCursor(std::nullopt);
+    EXPECT_NE(view_.grab().toImage(), with);
+
+    // Outside the plot there is no cross-hair.
+    QTest::mouseMove(&view_, QPoint(2, 2));
+    EXPECT_FALSE(view_.Cursor().has_value());
+    EXPECT_TRUE(view_.CursorReadOut().empty());
 }
 
 TEST_F(ChartView, FlatDragZoomsTimeOnlyAndShortDragsDoNothing) {
@@ -78,11 +160,7 @@ TEST_F(ChartView, FlatDragZoomsTimeOnlyAndShortDragsDoNothing) {
     ASSERT_TRUE(m.zoom.x.has_value());
     EXPECT_NEAR(VisibleMinutes().min, 20, 0.1);
     EXPECT_NEAR(VisibleMinutes().max, 40, 0.1);
-    EXPECT_FALSE(m.zoom.left.has_value());
-    for (std::size_t i = 0; i < m.customAxes.size(); ++i) {
-        EXPECT_EQ(m.VisibleAxisRange(static_cast<int>(i)),
-                  (Range{m.customAxes[i].minimum, m.customAxes[i].maximum}));
-    }
+    ExpectVerticalScalesUntouched(m);
     // Zooming on and on stops at a few seconds.
     QSignalSpy zoomed(&view_, &SessionChartView::Zoomed);
     const QPoint mid = layout_.plot.center().toPoint();
