@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollArea>
+#include <QStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
@@ -20,6 +22,13 @@ MsgDlgHandler& Handler() {
 QSize ScreenSize() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().size() : QSize(1024, 768);
+}
+
+// The most a dialog may be high: the screen's free area less room for a title bar.
+int MaximumDialogHeight() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int available = screen ? screen->availableGeometry().height() : 768;
+    return std::max(200, available - 64);
 }
 
 constexpr int kTextFlags = Qt::TextWordWrap | Qt::TextExpandTabs | Qt::AlignLeft | Qt::AlignTop;
@@ -59,12 +68,32 @@ TCMsgDlgWin::TCMsgDlgWin(const QString& text, MsgDlgKind kind, MsgDlgButtons but
         buttonWidth = std::max(buttonWidth, buttonMetrics.horizontalAdvance(plain) + 16);
     }
     layout_ = ComputeMsgDlgLayout(box.size(), hasPicture, buttonCount, buttonWidth);
+    // A text taller than the screen (the minute lines of a long session) scrolls, so that the
+    // buttons stay on the screen.
+    const int overflow = layout_.client.height() - MaximumDialogHeight();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (overflow > 0) {
+        layout_ = ComputeMsgDlgLayout(QSize(box.width() + scrollBar + 4, box.height() - overflow),
+                                      hasPicture, buttonCount, buttonWidth);
+    }
 
-    auto* message = new QLabel(text, this);
+    auto* message = new QLabel(text, overflow > 0 ? nullptr : this);
     message->setObjectName(QStringLiteral("Message"));
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    message->setGeometry(layout_.text);
+    if (overflow > 0) {
+        scroll_ = new QScrollArea(this);
+        scroll_->setObjectName(QStringLiteral("MessageScroll"));
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setWidgetResizable(true);
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Lines that long are read and copied rather than glanced at.
+        message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        scroll_->setWidget(message);
+        scroll_->setGeometry(layout_.text);
+    } else {
+        message->setGeometry(layout_.text);
+    }
 
     if (hasPicture) {
         auto* image = new QLabel(this);
@@ -111,7 +140,13 @@ TCMsgDlgWin::TCMsgDlgWin(const QString& text, MsgDlgKind kind, MsgDlgButtons but
     }
 
     setWindowTitle(KindCaption(kind, QApplication::applicationDisplayName()));
-    setFixedSize(layout_.client);
+    if (scroll_ != nullptr) {
+        // Resizable from this size up: the text takes the room, the buttons keep to the bottom.
+        setMinimumSize(layout_.client);
+        resize(layout_.client);
+    } else {
+        setFixedSize(layout_.client);
+    }
     const QSize screen = ScreenSize();
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
 }
@@ -136,6 +171,19 @@ bool TCMsgDlgWin::HandleDialogKey(int key) {
         return true;
     }
     return false;
+}
+
+void TCMsgDlgWin::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (scroll_ == nullptr) return;
+    const int dw = width() - layout_.client.width();
+    const int dh = height() - layout_.client.height();
+    scroll_->setGeometry(layout_.text.adjusted(0, 0, dw, dh));
+    int index = 0;
+    for (QPushButton* button : buttonOf_) {
+        if (button == nullptr) continue;
+        button->setGeometry(layout_.buttons[static_cast<size_t>(index++)].translated(dw / 2, dh));
+    }
 }
 
 void TCMsgDlgWin::keyPressEvent(QKeyEvent* event) {

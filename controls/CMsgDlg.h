@@ -11,6 +11,8 @@
 class QLabel;
 class QPushButton;
 
+class QScrollArea;
+
 namespace tw::controls {
 
 // What a question adds to a plain message: the button that Enter presses and that has the focus
@@ -41,9 +43,13 @@ class TCMsgDlgWin : public QDialog {
     // Closes with a modal result (what a button press does).
     void Finish(int modalResult);
 
+    // The scroll area around a text too tall for the screen, or nullptr.
+    QScrollArea* MessageScroll() const { return scroll_; }
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     bool HandleDialogKey(int key);
@@ -52,6 +58,8 @@ class TCMsgDlgWin : public QDialog {
     MsgDlgButtons buttons_;
     MsgDlgLayout layout_;
     QPushButton* buttonOf_[kMsgDlgButtonCount] = {};
+    // A text taller than the screen scrolls in a dialog that can be resized.
+    QScrollArea* scroll_ = nullptr;
 };
 
 // What ShowMsgDlg receives; a handler installed with SetMsgDlgHandler gets it instead of the

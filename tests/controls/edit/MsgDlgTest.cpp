@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -163,6 +164,35 @@ TEST_F(MsgDlgTest, LongTextWrapsAtHalfTheScreenWidth) {
     const QRect ok = longDialog.Button(mbOK)->geometry();
     EXPECT_NEAR(ok.center().x(), longDialog.width() / 2, 16);
     EXPECT_GE(ok.top(), longDialog.Layout().text.bottom() + 10);
+}
+
+// The minute lines of a long session: a text far taller than the screen scrolls inside a dialog
+// that fits the screen with its button, keeps the whole text, and can be made larger.
+TEST_F(MsgDlgTest, TextTallerThanTheScreenScrollsAndTheButtonStaysOnTheScreen) {
+    QString lines;
+    for (int i = 0; i < 300; ++i) {
+        lines += QStringLiteral("15.03.2010 12:%1  3000 psi  101 F\n").arg(i % 60, 2, 10, QChar('0'));
+    }
+    TCMsgDlgWin dialog(lines, mtCustom, kMbOKOnly, 0);
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_NE(dialog.MessageScroll(), nullptr);
+    EXPECT_LT(dialog.height(), free.height());
+    const QRect ok = dialog.Button(mbOK)->geometry();
+    EXPECT_LE(ok.bottom(), dialog.height());
+    EXPECT_GE(ok.top(), dialog.MessageScroll()->geometry().bottom());
+    auto* message = dialog.findChild<QLabel*>(QStringLiteral("Message"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), lines);
+    // Taller and wider: the text gets the room, the button keeps to the bottom, centred.
+    dialog.show();
+    dialog.resize(dialog.width() + 100, dialog.height() + 80);
+    EXPECT_EQ(dialog.MessageScroll()->height(), dialog.Layout().text.height() + 80);
+    EXPECT_EQ(dialog.Button(mbOK)->geometry(), ok.translated(50, 80));
+    dialog.hide();
+    // A text that fits keeps its fixed size and has no scroll area.
+    TCMsgDlgWin small(QStringLiteral("Communication Error."), mtError, kMbOKOnly, 0);
+    EXPECT_EQ(small.MessageScroll(), nullptr);
+    EXPECT_EQ(small.minimumSize(), small.maximumSize());
 }
 
 TEST_F(MsgDlgTest, AHandlerReceivesMessagesInsteadOfTheDialog) {
