@@ -121,6 +121,15 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     return true;
 }
 
+bool ReadDataLogFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+    if (!ReadWholeFile(path, bytes, error)) return false;
+    if (bytes.empty()) {
+        error = "cannot read " + path + ": the file is empty";
+        return false;
+    }
+    return true;
+}
+
 SettingsArea ReadSettingsArea(const DataLog& log) {
     const uint8_t* img = log.Image();
     const std::size_t n = log.ImageSize();

@@ -45,6 +45,10 @@ inline constexpr std::size_t kMaxDataLogFileSize = std::size_t{1} << 30;
 // than kMaxDataLogFileSize is refused ("cannot read PATH: the file is larger than a DataLog file
 // can be").
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+// Reads a DataLog file as ReadWholeFile does and also refuses an empty file ("cannot read PATH:
+// the file is empty"): an empty file holds nothing to show. Any other content is a DataLog or a
+// bare image; CheckDataLog (viewer/core/FileCheck.h) says what looks wrong with it.
+bool ReadDataLogFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
 // The values of the settings and identification area that the viewer interprets; a value is
 // absent when the image ends before its last byte.

@@ -159,12 +159,15 @@ std::size_t RecordLength(RecordKind kind) {
 namespace {
 
 // Walks the record area in 4-byte units; the first unit of a record gives its kind and length.
+// Returns the file offset where the walk stopped: the end of the file, or the start of a unit or
+// record that the end of the file cuts short.
 template <typename Sink>
-void Walk(const DataLog& log, Sink& sink) {
+std::size_t Walk(const DataLog& log, Sink& sink) {
     const uint8_t* data = log.bytes.data();
     const std::size_t size = log.bytes.size();
     Walker<Sink> walker(sink);
-    for (std::size_t p = log.RecordAreaStart(); p < size && size - p >= 4;) {
+    std::size_t p = log.RecordAreaStart();
+    while (p < size && size - p >= 4) {
         const uint8_t* rec = data + p;
         RecordKind kind;
         if (!KindOf(rec[0], kind)) {
@@ -193,6 +196,7 @@ void Walk(const DataLog& log, Sink& sink) {
         }
         p += length;
     }
+    return p;
 }
 
 }  // namespace
@@ -220,6 +224,25 @@ DecodedMemory DecodeDataMemory(const DataLog& log) {
 void ForEachEvent(const DataLog& log, const std::function<void(const DecodedEvent&)>& onEvent) {
     ForwardingSink sink{onEvent};
     Walk(log, sink);
+}
+
+RecordAreaEnd ScanRecordArea(const DataLog& log) {
+    // Notes only whether the walk decoded anything; the walker decides that as it decodes.
+    struct FlagSink {
+        bool any = false;
+        void Event(const DecodedEvent&) { any = true; }
+        void NewSession(uint64_t, uint32_t) {}
+        void Name(const uint8_t*) {}
+        void Minute(uint32_t, const uint8_t*) {}
+    } sink;
+    RecordAreaEnd end;
+    const std::size_t stop = Walk(log, sink);
+    end.anyRecord = sink.any;
+    RecordKind kind;
+    if (stop < log.bytes.size() && KindOf(log.bytes[stop], kind)) {
+        end.cutOff = CutOffRecord{stop, kind, RecordLength(kind), log.bytes.size() - stop};
+    }
+    return end;
 }
 
 std::string FindFirstNameTag(const DataLog& log) {

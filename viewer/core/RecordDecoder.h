@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,23 @@ DecodedMemory DecodeDataMemory(const DataLog& log);
 // The same walk, handing each event to `onEvent` as it is decoded and keeping nothing, for
 // writing the event log of a large file without holding it.
 void ForEachEvent(const DataLog& log, const std::function<void(const DecodedEvent&)>& onEvent);
+
+// A record that the end of the file cuts short (the walk ends there without decoding it).
+struct CutOffRecord {
+    uint64_t offset;         // file offset of its type byte
+    RecordKind kind;         // as its type byte says
+    std::size_t length;      // the record's full length
+    std::size_t bytesThere;  // how many of its bytes the file holds (fewer than `length`)
+};
+
+// How the walk over the record area ends, for telling a sound file from a damaged one: whether
+// it decoded any record (any event line), and the record cut off at its end, if any. Bytes left
+// at the end that begin with a type byte of no record kind are no record and are not reported.
+struct RecordAreaEnd {
+    bool anyRecord = false;
+    std::optional<CutOffRecord> cutOff;
+};
+RecordAreaEnd ScanRecordArea(const DataLog& log);
 
 // The name of the first name tag found by a 4-byte-unit scan of the record area (which also
 // looks inside longer records), as stored; empty when there is none.

@@ -36,7 +36,7 @@ SessionModel::SessionModel(DataLog log) : log_(std::move(log)) { Decode(); }
 
 bool SessionModel::Load(const std::string& path, std::string& error) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes, error)) return false;
+    if (!ReadDataLogFile(path, bytes, error)) return false;
     log_ = ParseDataLog(std::move(bytes));
     Decode();
     return true;

@@ -28,7 +28,8 @@ class SessionModel {
     // Decodes the file contents (a DataLog file or a bare image).
     explicit SessionModel(std::vector<uint8_t> fileBytes);
     explicit SessionModel(DataLog log);
-    // Reads and decodes a file; on failure returns false with the system's message in `error`.
+    // Reads and decodes a file; on failure (an unreadable or empty file) returns false with the
+    // reason in `error`.
     bool Load(const std::string& path, std::string& error);
 
     const DataLog& Log() const { return log_; }
