@@ -15,6 +15,7 @@
 #include "viewer/chart/ChartExport.h"
 #include "viewer/chart/SessionChart.h"
 #include "viewer/core/DataLog.h"
+#include "viewer/core/FileCheck.h"
 #include "viewer/core/SessionModel.h"
 
 namespace tw::cli {
@@ -200,7 +201,7 @@ int RunChartCommand(const std::string& name, const std::vector<std::string>& arg
     const std::string& file = o.files.front();
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!viewer::ReadWholeFile(file, bytes, error)) {
+    if (!viewer::ReadDataLogFile(file, bytes, error)) {
         err << "tarnwick-cli: " << error << "\n";
         return 1;
     }
@@ -231,6 +232,10 @@ int RunChartCommand(const std::string& name, const std::vector<std::string>& arg
         return 1;
     }
     out << *o.output << "\n";
+    // The chart shows what the file decodes to; what looks wrong with the file goes to stderr.
+    for (const viewer::FileWarning& w : viewer::CheckDataLog(model.Log())) {
+        err << "tarnwick-cli: warning: " << w.text << "\n";
+    }
     return 0;
 }
 

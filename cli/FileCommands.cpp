@@ -10,6 +10,7 @@
 #include "viewer/core/DateText.h"
 #include "viewer/core/EventLog.h"
 #include "viewer/core/Export.h"
+#include "viewer/core/FileCheck.h"
 #include "viewer/core/HexDump.h"
 #include "viewer/core/SessionModel.h"
 #include "viewer/core/SessionSummary.h"
@@ -205,11 +206,14 @@ int RunFileCommand(const std::string& name, const std::vector<std::string>& args
     const std::string& file = p.files.front();
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!viewer::ReadWholeFile(file, bytes, error)) {
+    if (!viewer::ReadDataLogFile(file, bytes, error)) {
         err << "tarnwick-cli: " << error << "\n";
         return 1;
     }
     viewer::DataLog log = viewer::ParseDataLog(std::move(bytes));
+    // A file that decodes is printed as it decodes; what looks wrong with it goes to stderr once
+    // the output is written, where a terminal shows it last.
+    const std::vector<viewer::FileWarning> warnings = viewer::CheckDataLog(log);
 
     errno = 0;
     // The hex dump, the header and the event log need no session model; they are written
@@ -276,6 +280,9 @@ int RunFileCommand(const std::string& name, const std::vector<std::string>& args
         if (errno != 0) err << ": " << std::strerror(errno);
         err << "\n";
         return 1;
+    }
+    for (const viewer::FileWarning& w : warnings) {
+        err << "tarnwick-cli: warning: " << w.text << "\n";
     }
     return 0;
 }

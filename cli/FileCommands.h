@@ -10,8 +10,10 @@ namespace tw::cli {
 
 bool IsFileCommand(const std::string& name);
 // Runs a file command; `args` are the words after the command name. Returns the exit status:
-// 0 done, 1 the file could not be read (the system's message on `err`), 2 wrong usage (with a
-// usage line on `err`). "--help" prints the command's usage on `out` and returns 0.
+// 0 done, 1 the file could not be read or is empty (the reason on `err`), 2 wrong usage (with a
+// usage line on `err`). "--help" prints the command's usage on `out` and returns 0. A file that
+// does not look sound (viewer/core/FileCheck.h) is still printed as it decodes, with exit status
+// 0; each warning goes to `err` as "tarnwick-cli: warning: " and its text.
 int RunFileCommand(const std::string& name, const std::vector<std::string>& args, std::ostream& out,
                    std::ostream& err);
 // One line per command, for the program's --help.

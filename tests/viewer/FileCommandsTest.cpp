@@ -136,7 +136,11 @@ TEST_F(FileCommands, OutputsForOneFile) {
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         const Result r = Run(c.command, args);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, "");
+        // The file ends inside a name tag: said on stderr, while stdout shows what decodes.
+        EXPECT_EQ(
+            r.err,
+            "tarnwick-cli: warning: The last record is cut off (truncated): the name tag "
+            "record at file offset 188 is 20 bytes long, but the file ends 2 bytes into it.\n");
         EXPECT_EQ(r.out, c.out);
     }
 }
@@ -162,8 +166,8 @@ TEST_F(FileCommands, JsonExportIsValidAndEscapesNames) {
 }
 
 TEST_F(FileCommands, JsonOfDamagedAndEmptyFilesStaysValid) {
+    // (An empty file is refused: FileCheckTest.)
     const Bytes files[] = {
-        {},
         FileBuilder::WithHeader().Truncate(30),
         FileBuilder::Bare().Truncate(7),
         FileBuilder::Bare().Name(std::string("\x01\"\\\x7F\x81\xFF", 6)).Raw({0xDE, 0xAD}),

@@ -85,6 +85,27 @@ TEST_F(ChartCommand, TheVersionSettingDecidesTheTemperatureAxis) {
     EXPECT_TRUE(Read(v3).contains(temperature));
 }
 
+// The fixture is a header and a few minutes, not a whole memory: the chart is drawn as it
+// decodes and the warning goes to stderr. An empty file draws nothing.
+TEST_F(ChartCommand, WarnsAboutAFileThatIsNotSoundAndRefusesAnEmptyOne) {
+    const std::string png = Path("w.png");
+    ASSERT_EQ(Run({file_, "--session", "1", "-o", png}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), png + "\n");
+    EXPECT_EQ(err_.str().rfind("tarnwick-cli: warning: The data memory image is incomplete or cut "
+                               "off (truncated)",
+                               0),
+              0u)
+        << err_.str();
+    EXPECT_TRUE(QImage::fromData(Read(png), "PNG").width() > 0);
+
+    const std::string empty = Path("empty.DataLog");
+    std::ofstream{empty};
+    const std::string none = Path("none.png");
+    EXPECT_EQ(Run({empty, "--session", "1", "-o", none}), 1);
+    EXPECT_EQ(err_.str(), "tarnwick-cli: cannot read " + empty + ": the file is empty\n");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(none)));
+}
+
 TEST_F(ChartCommand, WrongUsageAndFailures) {
     const std::string out = Path("x.png");
     const struct {
