@@ -63,7 +63,10 @@ std::optional<LocalDateTime> FillDateAndTime(InstrumentFields& f) {
 }  // namespace
 
 int ReadRequestsExpected(const InstrumentState& state, bool withSettingsPage) {
-    return 1 + (state.fields.radioModuleVisible ? 1 : 0) + (withSettingsPage ? 1 : 0);
+    // Before the first identity read nobody knows: count the radio module, so that the bar
+    // rather ends early than waits at its end.
+    const bool radioModule = !state.serialNumber || state.fields.radioModuleVisible;
+    return 1 + (radioModule ? 1 : 0) + (withSettingsPage ? 1 : 0);
 }
 
 Outcome ReadSettingsPage(const InstrumentContext& ctx, InstrumentState& state, bool& pageRead) {

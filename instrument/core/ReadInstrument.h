@@ -31,7 +31,8 @@ ReadOutcome ReadInstrument(const InstrumentContext& ctx, InstrumentState& state,
                            bool withSettingsPage);
 
 // The requests a read is expected to send: the identity, the radio module when the last read
-// found one, and the settings page when asked for (progress; repeated page reads come on top).
+// found one (or before any read), and the settings page when asked for (progress; repeated page
+// reads come on top).
 int ReadRequestsExpected(const InstrumentState& state, bool withSettingsPage);
 
 // Reads page 0 (five attempts), keeps it in the state's stream and saves it as the settings dump.

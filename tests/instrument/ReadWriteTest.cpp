@@ -103,6 +103,31 @@ TEST_F(ReadTest, RadioModuleRule) {
     }
 }
 
+// The requests the progress expects of a read: the radio module counted before any read, then as
+// the last read found it; equal to what the read then sends, with and without a radio module.
+TEST_F(ReadTest, ExpectedRequestsMatchWhatTheReadSends) {
+    for (const bool radio : {true, false}) {
+        SCOPED_TRACE(radio ? "with a radio module" : "without");
+        sim::SimConfig cfg;
+        cfg.instrument.ff2 = radio ? 0x10 : 0x0F;
+        Start(cfg);
+        EXPECT_EQ(ReadRequestsExpected(state_, true), 3);
+        EXPECT_EQ(ReadRequestsExpected(state_, false), 2);
+        ASSERT_TRUE(ReadInstrument(*ctx_, state_, true).completed);
+        EXPECT_LE(Requests().size(), 3u);
+        for (const bool page : {true, false}) {
+            const size_t mark = Requests().size();
+            const int expected = ReadRequestsExpected(state_, page);
+            ASSERT_TRUE(ReadInstrument(*ctx_, state_, page).completed);
+            EXPECT_EQ(Requests().size() - mark, static_cast<size_t>(expected)) << page;
+        }
+        const size_t mark = Requests().size();
+        const int expected = WriteRequestsExpected(state_);
+        ASSERT_TRUE(WriteInstrument(*ctx_, state_, false).outcome.ok);
+        EXPECT_EQ(Requests().size() - mark, static_cast<size_t>(expected));
+    }
+}
+
 TEST_F(ReadTest, FailuresStopTheReadAndKeepFormerFields) {
     struct Case {
         const char* what;
