@@ -35,7 +35,14 @@ constexpr int kTextFlags = Qt::TextWordWrap | Qt::TextExpandTabs | Qt::AlignLeft
 
 }  // namespace
 
-TCMsgDlgWin::TCMsgDlgWin(const QString& text, MsgDlgKind kind, MsgDlgButtons buttons,
+QString MsgDlgDisplayText(const QString& text) {
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+TCMsgDlgWin::TCMsgDlgWin(const QString& rawText, MsgDlgKind kind, MsgDlgButtons buttons,
                          int helpContext, QWidget* parent, const MsgDlgOptions& options)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -47,6 +54,7 @@ TCMsgDlgWin::TCMsgDlgWin(const QString& text, MsgDlgKind kind, MsgDlgButtons but
     setFont(dialogFont);
 
     const int wrapWidth = ScreenSize().width() / 2;
+    const QString text = MsgDlgDisplayText(rawText);
     const QRect box =
         QFontMetrics(dialogFont).boundingRect(QRect(0, 0, wrapWidth, 0), kTextFlags, text);
     const bool hasPicture = KindHasPicture(kind);

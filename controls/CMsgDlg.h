@@ -29,6 +29,10 @@ struct MsgDlgOptions {
     }
 };
 
+// The text as the dialog shows it: a carriage return (alone or before a line feed) breaks the
+// line, as the messages that use it mean it to.
+QString MsgDlgDisplayText(const QString& text);
+
 // The modal dialog: text, kind picture, button row, caption of the kind.
 class TCMsgDlgWin : public QDialog {
     Q_OBJECT

@@ -195,6 +195,31 @@ TEST_F(MsgDlgTest, TextTallerThanTheScreenScrollsAndTheButtonStaysOnTheScreen) {
     EXPECT_EQ(small.minimumSize(), small.maximumSize());
 }
 
+// A carriage return breaks the line: "No Instr. ID." and the request to read the settings come
+// on two lines, whichever line end the message uses.
+TEST_F(MsgDlgTest, CarriageReturnsBreakTheLine) {
+    const struct {
+        QString text;
+        QString shown;
+    } cases[] = {
+        {"No Instr. ID.\rPlease execute \"Read Settings\"",
+         "No Instr. ID.\nPlease execute \"Read Settings\""},
+        {"a\r\nb\nc\rd", "a\nb\nc\nd"},
+        {"one line", "one line"},
+    };
+    TCMsgDlgWin oneLine(QStringLiteral("No Instr. ID."), mtInformation, kMbOKOnly, 0);
+    for (const auto& c : cases) {
+        EXPECT_EQ(MsgDlgDisplayText(c.text), c.shown);
+        TCMsgDlgWin dialog(c.text, mtInformation, kMbOKOnly, 0);
+        auto* message = dialog.findChild<QLabel*>(QStringLiteral("Message"));
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->text(), c.shown);
+        const int lines = static_cast<int>(c.shown.count(QLatin1Char('\n'))) + 1;
+        EXPECT_GE(dialog.Layout().text.height(), lines * oneLine.Layout().text.height() - 2)
+            << c.shown.toStdString();
+    }
+}
+
 TEST_F(MsgDlgTest, AHandlerReceivesMessagesInsteadOfTheDialog) {
     std::vector<MsgDlgRequest> seen;
     {
