@@ -24,6 +24,7 @@
 #include "viewer/chart/SessionChart.h"
 #include "viewer/chart/SessionChartView.h"
 #include "viewer/core/EventLog.h"
+#include "viewer/core/FileCheck.h"
 #include "viewer/core/HexDump.h"
 #include "viewer/core/MinuteData.h"
 #include "viewer/core/SessionModel.h"
@@ -98,6 +99,26 @@ void TEEpromDataViewForm::BuildControls() {
     diagram_ = BuildDiagramPage(TabSheet1_);
     debugPage_ = BuildDebugPage(TabSheet2_);
 
+    // The file warning line goes between the header panel and the chart. It never widens the
+    // window: a text longer than the line is cut, and its tool tip holds all of it.
+    lFileWarning_ = new QLabel(TabSheet1_);
+    lFileWarning_->setObjectName(QStringLiteral("lFileWarning"));
+    lFileWarning_->setTextFormat(Qt::PlainText);
+    lFileWarning_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    lFileWarning_->setContentsMargins(8, 3, 8, 3);
+    lFileWarning_->setAutoFillBackground(true);
+    QPalette warningLook = lFileWarning_->palette();
+    warningLook.setColor(QPalette::Window, QColor(255, 236, 179));
+    warningLook.setColor(QPalette::WindowText, QColor(122, 58, 0));
+    lFileWarning_->setPalette(warningLook);
+    QFont warningFont = lFileWarning_->font();
+    warningFont.setBold(true);
+    lFileWarning_->setFont(warningFont);
+    lFileWarning_->hide();
+    if (auto* page = qobject_cast<QVBoxLayout*>(TabSheet1_->layout())) {
+        page->insertWidget(page->indexOf(diagram_.Panel1) + 1, lFileWarning_);
+    }
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -140,6 +161,7 @@ void TEEpromDataViewForm::FormShow() {
     debugPage_.da->Clear();
     if (!LoadFile()) return;
     FillHeaderLabels();
+    ShowFileWarnings();
     debugTextsFilled_ = false;
     DecodeDataMemory();
     // The hex dump and the event log are large texts for a large data memory; they are written
@@ -172,6 +194,17 @@ void TEEpromDataViewForm::FillHeaderLabels() {
     diagram_.lUploadTime->setText(Utf8(UploadTimeText(log)));
     diagram_.LCumTime->setText(Utf8(CumulativeTimeText(model_->Settings())));
     diagram_.lCumPressure->setText(Utf8(CumulativePressurizationsText(model_->Settings())));
+}
+
+void TEEpromDataViewForm::ShowFileWarnings() {
+    QString text;
+    for (const FileWarning& w : CheckDataLog(model_->Log())) {
+        if (!text.isEmpty()) text += QLatin1Char(' ');
+        text += Utf8(w.text);
+    }
+    lFileWarning_->setText(text.isEmpty() ? text : QStringLiteral("Warning: ") + text);
+    lFileWarning_->setToolTip(text);
+    lFileWarning_->setVisible(!text.isEmpty());
 }
 
 void TEEpromDataViewForm::FillDebugTexts() {

@@ -103,6 +103,9 @@ class TEEpromDataViewForm : public QDialog {
     QLabel* lCumPressure() const { return diagram_.lCumPressure; }
     QLabel* LCumTime() const { return diagram_.LCumTime; }
     QLabel* lIdentifier() const { return diagram_.lIdentifier; }
+    // One line above the chart saying what looks wrong with the file (viewer/core/FileCheck.h);
+    // hidden for a sound file.
+    QLabel* lFileWarning() const { return lFileWarning_; }
     controls::TCListView* glist() const { return diagram_.glist; }
     chart::SessionChartView* Chart1() const { return diagram_.Chart1; }
     controls::LineView* da() const { return debugPage_.da; }
@@ -118,6 +121,7 @@ class TEEpromDataViewForm : public QDialog {
     void BuildControls();
     bool LoadFile();
     void FillHeaderLabels();
+    void ShowFileWarnings();
     void FillSessionTable();
     void FillSessionList();
     void OnSessionListSelectionChanged();
@@ -146,6 +150,7 @@ class TEEpromDataViewForm : public QDialog {
     DebugSheet* TabSheet2_ = nullptr;
     DiagramPageControls diagram_;
     DebugPageControls debugPage_;
+    QLabel* lFileWarning_ = nullptr;
 };
 
 }  // namespace tw::viewer
