@@ -87,9 +87,9 @@ void NormalizeShortDateFormat(FormatSettings& fs = GlobalFormatSettings());
 // yy, yyyy, quoted literals), for example QLocale's "dd.MM.yyyy" or "M/d/yy": converts it to the
 // pattern language above and takes the date separator from the first character between two
 // fields. Returns false and leaves fs unchanged when the pattern is not purely numeric (month
-// or weekday names, eras), lacks a day, month or year, or gives (once normalised) dates that do
-// not parse back to themselves (fields without a separator between them, a number as literal
-// text before the date).
+// or weekday names, eras), lacks a day, month or year, cannot be normalised to fixed positions
+// (NormalizeDateFormat), or gives (once normalised) dates that do not parse back to themselves
+// (fields without a separator between them, a number as literal text before the date).
 bool ApplyLocaleShortDatePattern(std::string_view localePattern, FormatSettings& fs);
 
 // Today and now: injectable so tests are deterministic.

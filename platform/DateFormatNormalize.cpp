@@ -169,12 +169,14 @@ bool ApplyLocaleShortDatePattern(std::string_view localePattern, FormatSettings&
     }
     // The separator is one character; a multi-byte one (CJK year/month marks) cannot serve.
     if (!seenDay || !seenMonth || !seenYear || separator < 0x20 || separator > 0x7E) return false;
-    // A format in which typed dates cannot be read is of no use to the date fields.
+    // The date fields type into fixed positions: a format that cannot be brought to them
+    // ("yyyy. mm. dd.", wider than ten characters) would garble what is typed, and one in which
+    // typed dates cannot be read is of no use either. Either way the caller falls back to a
+    // format every field can type.
     FormatSettings trial = fs;
-    trial.shortDateFormat = format;
+    trial.shortDateFormat = NormalizeDateFormat(format, separator);
     trial.dateSeparator = separator;
-    NormalizeShortDateFormat(trial);
-    if (!DatesRoundTrip(trial)) return false;
+    if (trial.shortDateFormat.empty() || !DatesRoundTrip(trial)) return false;
     fs.shortDateFormat = format;
     fs.dateSeparator = separator;
     return true;

@@ -181,7 +181,12 @@ TEST(ApplyLocaleShortDatePattern, NumericPatternsAreTaken) {
         {"yyyy-MM-dd", "yyyy-mm-dd", '-', "yyyy-mm-dd"},
         {"d/M/y", "d/m/yyyy", '/', "dd/mm/yyyy"},
         {"dd/MM/yyyy", "dd/mm/yyyy", '/', "dd/mm/yyyy"},
-        {"yyyy. MM. dd.", "yyyy. mm. dd.", '.', nullptr},  // too wide to normalise
+        // Too wide for fixed positions (Hungarian, Korean, Slovak, Croatian): refused, so the
+        // caller falls back to yyyy-mm-dd.
+        {"yyyy. MM. dd.", nullptr, 0, nullptr},
+        {"yy. M. d.", nullptr, 0, nullptr},
+        {"d. M. yyyy", nullptr, 0, nullptr},
+        {"dd. MM. yyyy.", nullptr, 0, nullptr},
         {"d.M.yyyy 'г.'", "d.m.yyyy \"г.\"", '.', "dd.mm.yyyy"},
         {"d MMM yyyy", nullptr, 0, nullptr},
         {"EEE, d.M.yyyy", nullptr, 0, nullptr},

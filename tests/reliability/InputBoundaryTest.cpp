@@ -99,7 +99,7 @@ TEST(ApplyLocaleShortDatePattern, TakesOnlyPatternsWhoseDatesParseBack) {
     } cases[] = {
         {"dd.MM.yyyy", true},     // German
         {"M/d/yy", true},         // US English
-        {"yyyy. MM. dd.", true},  // Hungarian
+        {"yyyy. MM. dd.", false},  // Hungarian: too wide for the fixed positions of typing
         {"yyyyMMdd", false},      // no separator between the fields
         {"1 dd.MM.yyyy", false},  // a number as literal text before the date
         {"d/M\x17/yy", false},    // fuzz input: control character after the month
