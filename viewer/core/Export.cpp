@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "link/TempTable.h"
 #include "viewer/core/Cp1252.h"
@@ -158,12 +159,14 @@ void WriteJsonHeader(ChunkedWriter& w, const SessionModel& model) {
     w.Append("  \"firstNameTag\": " + JsonString(DisplayName(model.FirstNameTag())) + ",\n");
 }
 
-void WriteJsonSessions(ChunkedWriter& w, const SessionModel& model) {
+// Sessions [first, last) of the session list.
+void WriteJsonSessions(ChunkedWriter& w, const SessionModel& model, std::size_t first,
+                       std::size_t last) {
     w.Append("  \"sessions\": [");
     const auto& sessions = model.Sessions();
-    for (std::size_t i = 0; i < sessions.size(); ++i) {
+    for (std::size_t i = first; i < last; ++i) {
         const Session& s = sessions[i];
-        std::string head = i == 0 ? "\n" : ",\n";
+        std::string head = i == first ? "\n" : ",\n";
         head += "    {\"caption\": " + JsonString(SessionCaption(s)) +
                 ", \"start\": " + JsonString(IsoMinuteJson(s.startMinutes)) +
                 ", \"startMinuteCount\": " + std::to_string(s.startMinutes) +
@@ -198,17 +201,19 @@ void WriteJsonSessions(ChunkedWriter& w, const SessionModel& model) {
         }
         w.Append(s.minutes.empty() ? "]}" : "\n    ]}");
     }
-    w.Append(sessions.empty() ? "],\n" : "\n  ],\n");
+    w.Append(first == last ? "],\n" : "\n  ],\n");
 }
 
-void WriteJsonEvents(ChunkedWriter& w, const SessionModel& model) {
+// Events [first, last) in file order.
+void WriteJsonEvents(ChunkedWriter& w, const SessionModel& model, std::size_t first,
+                     std::size_t last) {
     w.Append("  \"events\": [");
     const auto& events = model.Decoded().events;
     const DataLog& log = model.Log();
     std::string row;
-    for (std::size_t i = 0; i < events.size(); ++i) {
+    for (std::size_t i = first; i < last; ++i) {
         const DecodedEvent& e = events[i];
-        row.assign(i == 0 ? "\n" : ",\n");
+        row.assign(i == first ? "\n" : ",\n");
         row += "    {\"offset\": ";
         AppendInt(row, static_cast<int64_t>(e.offset));
         row += ", \"kind\": \"";
@@ -227,13 +232,14 @@ void WriteJsonEvents(ChunkedWriter& w, const SessionModel& model) {
         row += '}';
         w.Append(row);
     }
-    w.Append(events.empty() ? "]\n}\n" : "\n  ]\n}\n");
+    w.Append(first == last ? "]\n}\n" : "\n  ]\n}\n");
 }
 
 }  // namespace
 
-void WriteCsv(std::ostream& out, const SessionModel& model) {
-    ChunkedWriter w(out);
+namespace {
+
+void WriteCsvHeader(ChunkedWriter& w) {
     std::string row =
         "Session Start,Name,Minute,Time,Temperature \xC2\xB0"
         "F";
@@ -243,36 +249,73 @@ void WriteCsv(std::ostream& out, const SessionModel& model) {
     }
     row += ",Flags,Pressure psi\r\n";
     w.Append(row);
-    for (const Session& s : model.Sessions()) {
-        const std::string start = IsoMinute(InstrumentTime(s.startMinutes));
-        const std::string name = CsvField(s.hasName ? DisplayName(s.name) : "");
-        for (const MinuteRecord& m : s.minutes) {
-            const ChartPoint p = MinuteChartPoint(s.startMinutes, m);
-            row = start;
-            row += ',';
-            row += name;
-            row += ',';
-            AppendInt(row, p.minuteIndex);
-            row += ',';
-            AppendIsoMinute(row, p.xMinutes, ' ');
-            row += ',';
-            AppendInt(row, p.temperatureF);
-            for (const auto& level : p.status) row += level ? ",1" : ",0";
-            row += ",0x";
-            row.append(kHexPairs.pairs[p.flags], 2);
-            row += ',';
-            AppendInt(row, p.pressurePsi);
-            row += "\r\n";
-            w.Append(row);
-        }
+}
+
+void WriteCsvSession(ChunkedWriter& w, const Session& s) {
+    const std::string start = IsoMinute(InstrumentTime(s.startMinutes));
+    const std::string name = CsvField(s.hasName ? DisplayName(s.name) : "");
+    std::string row;
+    for (const MinuteRecord& m : s.minutes) {
+        const ChartPoint p = MinuteChartPoint(s.startMinutes, m);
+        row = start;
+        row += ',';
+        row += name;
+        row += ',';
+        AppendInt(row, p.minuteIndex);
+        row += ',';
+        AppendIsoMinute(row, p.xMinutes, ' ');
+        row += ',';
+        AppendInt(row, p.temperatureF);
+        for (const auto& level : p.status) row += level ? ",1" : ",0";
+        row += ",0x";
+        row.append(kHexPairs.pairs[p.flags], 2);
+        row += ',';
+        AppendInt(row, p.pressurePsi);
+        row += "\r\n";
+        w.Append(row);
     }
+}
+
+// The events of session `index`: from its start record up to the next session start record
+// (or the end of the record area), in file order.
+std::pair<std::size_t, std::size_t> SessionEventRange(const SessionModel& model,
+                                                      std::size_t index) {
+    const auto& events = model.Decoded().events;
+    const uint64_t startOffset = model.SessionAt(index).startOffset;
+    std::size_t first = 0;
+    while (first < events.size() && events[first].offset != startOffset) ++first;
+    std::size_t last = first == events.size() ? first : first + 1;
+    while (last < events.size() && events[last].kind != RecordKind::SessionStart) ++last;
+    return {first, last};
+}
+
+}  // namespace
+
+void WriteCsv(std::ostream& out, const SessionModel& model) {
+    ChunkedWriter w(out);
+    WriteCsvHeader(w);
+    for (const Session& s : model.Sessions()) WriteCsvSession(w, s);
+}
+
+void WriteSessionCsv(std::ostream& out, const SessionModel& model, std::size_t index) {
+    ChunkedWriter w(out);
+    WriteCsvHeader(w);
+    WriteCsvSession(w, model.SessionAt(index));
 }
 
 void WriteJson(std::ostream& out, const SessionModel& model) {
     ChunkedWriter w(out);
     WriteJsonHeader(w, model);
-    WriteJsonSessions(w, model);
-    WriteJsonEvents(w, model);
+    WriteJsonSessions(w, model, 0, model.SessionCount());
+    WriteJsonEvents(w, model, 0, model.Decoded().events.size());
+}
+
+void WriteSessionJson(std::ostream& out, const SessionModel& model, std::size_t index) {
+    ChunkedWriter w(out);
+    WriteJsonHeader(w, model);
+    WriteJsonSessions(w, model, index, index + 1);
+    const auto [first, last] = SessionEventRange(model, index);
+    WriteJsonEvents(w, model, first, last);
 }
 
 }  // namespace tw::viewer
