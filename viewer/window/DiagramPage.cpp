@@ -4,12 +4,15 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "controls/CListview.h"
 #include "viewer/chart/SessionChart.h"
 #include "viewer/chart/SessionChartView.h"
+#include "viewer/window/SessionList.h"
+#include "viewer/window/SessionSummaryPanel.h"
 
 namespace tw::viewer {
 
@@ -107,25 +110,35 @@ DiagramPageControls BuildDiagramPage(QWidget* page) {
 
     c.glist = new controls::TCListView(c.Panel2);
     c.glist->setObjectName(QStringLiteral("glist"));
-    c.glist->setColumnCount(1);
-    c.glist->setHeaderLabels({QStringLiteral("Session")});
-    c.glist->setColumnWidth(0, kSessionColumnWidth);
+    SetUpSessionListColumns(c.glist);
     c.glist->setHeaderHidden(true);
-    // The one column takes the list's whole width, and the design's 8-point face keeps a caption
-    // ("dd.mm.yyyy hh:mm - N min.") in one piece; a caption that is still cut shows whole as
-    // the row's tool tip.
-    c.glist->header()->setStretchLastSection(true);
+    // The caption column keeps a caption ("dd.mm.yyyy hh:mm - N min.") in one piece in the
+    // design's 8-point face and the name takes the rest; a caption or name that is still cut
+    // shows whole as the cell's tool tip.
     c.glist->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont listFont = c.glist->font();
     listFont.setPixelSize(11);
     c.glist->setFont(listFont);
     c.glist->SetEnableSort(false);
 
+    c.sessionFilter = new QLineEdit(c.Panel2);
+    c.sessionFilter->setObjectName(QStringLiteral("SessionFilter"));
+    c.sessionFilter->setPlaceholderText(QStringLiteral("Filter by name"));
+    c.sessionFilter->setClearButtonEnabled(true);
+    c.sessionFilter->setToolTip(QStringLiteral("Shows only the sessions whose name contains this"));
+    controls::TCListView* list = c.glist;
+    QObject::connect(c.sessionFilter, &QLineEdit::textChanged, list,
+                     [list](const QString& text) { FilterSessionList(list, text); });
+
+    c.summary = new SessionSummaryPanel(c.Panel2);
+
     auto* sessionLayout = new QVBoxLayout(c.Panel2);
     sessionLayout->setContentsMargins(0, 0, 0, 0);
     sessionLayout->setSpacing(0);
     sessionLayout->addWidget(c.sessionHeading);
+    sessionLayout->addWidget(c.sessionFilter);
     sessionLayout->addWidget(c.glist, 1);
+    sessionLayout->addWidget(c.summary);
 
     c.Chart1 = new chart::SessionChartView(page);
     c.Chart1->setObjectName(QStringLiteral("Chart1"));

@@ -1,12 +1,14 @@
 // The "Diagram" page of the data memory viewer: the white header panel with the instrument's
-// identification labels across the top, the session list on the right and the session chart
-// filling the rest. Building only; what the controls show is decided by the viewer window.
+// identification labels across the top, on the right the session list (with its name filter)
+// above the selected session's summary, and the session chart filling the rest. Building only;
+// what the controls show is decided by the viewer window.
 #pragma once
 
 #include <QFont>
 #include <QWidget>
 
 class QLabel;
+class QLineEdit;
 
 namespace tw::controls {
 class TCListView;
@@ -18,11 +20,14 @@ class SessionChartView;
 
 namespace tw::viewer {
 
+class SessionSummaryPanel;
+
 // Sizes of the page's panels at 96 dots per inch.
 inline constexpr int kHeaderPanelHeight = 73;
-inline constexpr int kSessionPanelWidth = 175;
+// The session panel is wider than the caption alone needs: it holds the name column and the
+// summary.
+inline constexpr int kSessionPanelWidth = 300;
 inline constexpr int kSessionHeadingHeight = 19;
-inline constexpr int kSessionColumnWidth = 150;
 inline constexpr int kCumulativeTimeWidth = 139;
 
 // Bold 15-pixel Arial of the header labels.
@@ -45,8 +50,10 @@ struct DiagramPageControls {
     QLabel* lIdentifier = nullptr;
 
     QWidget* Panel2 = nullptr;
-    QLabel* sessionHeading = nullptr;  // "Session"
+    QLabel* sessionHeading = nullptr;    // "Session"
+    QLineEdit* sessionFilter = nullptr;  // shows only the sessions whose name contains its text
     controls::TCListView* glist = nullptr;
+    SessionSummaryPanel* summary = nullptr;
 
     chart::SessionChartView* Chart1 = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTreeWidgetItem>
@@ -28,7 +29,11 @@
 #include "viewer/core/HexDump.h"
 #include "viewer/core/MinuteData.h"
 #include "viewer/core/SessionModel.h"
+#include "viewer/core/SessionSummary.h"
 #include "viewer/window/ChartPrinting.h"
+#include "viewer/window/SessionList.h"
+#include "viewer/window/SessionSummaryPanel.h"
+#include "viewer/window/ViewerExport.h"
 
 namespace tw::viewer {
 
@@ -83,6 +88,13 @@ void TEEpromDataViewForm::BuildControls() {
     DoPrint_->setObjectName(QStringLiteral("DoPrint"));
     DoPrint_->setToolTip(QStringLiteral("Print"));
     DoPrint_->setShortcut(QKeySequence::Print);
+    DoExport_ =
+        CToolBar1_->addAction(CImageList1_->Icon(kExportImage), QStringLiteral("Export\u2026"));
+    DoExport_->setObjectName(QStringLiteral("DoExport"));
+    DoExport_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    DoExport_->setToolTip(
+        QStringLiteral("Export the session (CSV, JSON) or the chart (PNG, PDF, SVG) (Ctrl+E)"));
+    connect(DoExport_, &QAction::triggered, this, &TEEpromDataViewForm::DoExportExecute);
     connect(DoClose_, &QAction::triggered, this, &TEEpromDataViewForm::DoCloseExecute);
     connect(DoPrint_, &QAction::triggered, this, &TEEpromDataViewForm::DoPrintExecute);
 
@@ -269,7 +281,9 @@ void TEEpromDataViewForm::FillSessionList() {
         QTreeWidgetItem* item = glist->AddRow({caption});
         item->setToolTip(0, caption);
         item->setData(0, kSessionIndexRole, source->data(0, kSessionIndexRole));
+        SetSessionRowSummary(item, Summarise(*s));
     }
+    FilterSessionList(glist, diagram_.sessionFilter->text());
 }
 
 const Session* TEEpromDataViewForm::SessionOfItem(const QTreeWidgetItem* item) const {
@@ -301,8 +315,13 @@ void TEEpromDataViewForm::OnSessionListSelectionChanged() {
 
 void TEEpromDataViewForm::glistSelectItem(QObject*, QTreeWidgetItem* Item, bool Selected) {
     Chart1()->UndoZoom();
-    chart::SelectSession(Chart1()->Model(), Selected ? SessionOfItem(Item) : nullptr);
+    const Session* session = Selected ? SessionOfItem(Item) : nullptr;
+    chart::SelectSession(Chart1()->Model(), session);
     Chart1()->Refresh();
+    if (session != nullptr)
+        diagram_.summary->ShowSummary(Summarise(*session), versionSetting_ != 2);
+    else
+        diagram_.summary->Clear();
 }
 
 void TEEpromDataViewForm::clDblClick() {
@@ -319,6 +338,19 @@ void TEEpromDataViewForm::clDblClick() {
 }
 
 void TEEpromDataViewForm::DoCloseExecute() { close(); }
+
+void TEEpromDataViewForm::DoExportExecute() {
+    ExportSource source;
+    source.model = loaded_ ? model_.get() : nullptr;
+    if (SessionOfItem(selectedSession_) != nullptr) {
+        source.session =
+            static_cast<std::size_t>(selectedSession_->data(0, kSessionIndexRole).toULongLong());
+    }
+    source.chart = &Chart1()->Model();
+    source.chartSize = Chart1()->size();
+    source.dataLogPath = fileName_;
+    RunViewerExport(source, this);
+}
 
 void TEEpromDataViewForm::DoPrintExecute() {
     if (!RunPrinterSetupDialog(printer_, this)) return;

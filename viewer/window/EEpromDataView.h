@@ -83,6 +83,8 @@ class TEEpromDataViewForm : public QDialog {
     void clDblClick();
     void DoCloseExecute();
     void DoPrintExecute();
+    // Exports the selected session (CSV, JSON) or the chart as shown (PNG, PDF, SVG).
+    void DoExportExecute();
 
     // The printer the print goes to (the set-up dialog changes it).
     QPrinter& Printer() { return printer_; }
@@ -91,6 +93,7 @@ class TEEpromDataViewForm : public QDialog {
     controls::TCToolBar* CToolBar1() const { return CToolBar1_; }
     QAction* DoClose() const { return DoClose_; }
     QAction* DoPrint() const { return DoPrint_; }
+    QAction* DoExport() const { return DoExport_; }
     controls::TCPageControl* CPageControl1() const { return CPageControl1_; }
     QWidget* TabSheet1() const { return TabSheet1_; }
     QWidget* TabSheet2() const { return TabSheet2_; }
@@ -145,6 +148,7 @@ class TEEpromDataViewForm : public QDialog {
     controls::TCToolBar* CToolBar1_ = nullptr;
     QAction* DoClose_ = nullptr;
     QAction* DoPrint_ = nullptr;
+    QAction* DoExport_ = nullptr;
     controls::TCPageControl* CPageControl1_ = nullptr;
     QWidget* TabSheet1_ = nullptr;
     DebugSheet* TabSheet2_ = nullptr;

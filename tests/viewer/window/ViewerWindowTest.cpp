@@ -285,7 +285,8 @@ TEST_F(ViewerTest, UnreadableFileIsReportedAndTheWindowStaysUsable) {
 TEST_F(ViewerTest, ToolbarHoldsCloseAndPrintWithTheirImagesAndHints) {
     auto form = Open(WriteFile(QStringLiteral("f.DataLog"), TwoSessionFile()));
     const QList<QAction*> actions = form->CToolBar1()->actions();
-    ASSERT_EQ(actions.size(), 4);
+    // Close and Print first; the viewer's own actions (Export…) follow them.
+    ASSERT_GE(actions.size(), 5);
     EXPECT_TRUE(actions[0]->isSeparator());
     EXPECT_EQ(actions[1], form->DoClose());
     EXPECT_TRUE(actions[2]->isSeparator());
@@ -295,6 +296,9 @@ TEST_F(ViewerTest, ToolbarHoldsCloseAndPrintWithTheirImagesAndHints) {
     EXPECT_FALSE(form->DoClose()->icon().isNull());
     EXPECT_FALSE(form->DoPrint()->icon().isNull());
     EXPECT_EQ(form->DoPrint()->shortcut(), QKeySequence(QKeySequence::Print));
+    EXPECT_TRUE(actions.contains(form->DoExport()));
+    EXPECT_FALSE(form->DoExport()->icon().isNull());
+    EXPECT_EQ(form->DoExport()->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
 }
 
 TEST_F(ViewerTest, WindowTitleNamesTheFileWithoutItsFolder) {

@@ -1,0 +1,237 @@
+// Sessions at a glance: the summary beside the chart, the session list's name column and alarm
+// mark, and the filter by name.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <vector>
+
+#include "platform/DateFormat.h"
+#include "tests/viewer/window/ViewerFixtures.h"
+#include "viewer/window/SessionList.h"
+#include "viewer/window/SessionSummaryPanel.h"
+
+namespace tw::viewer::test {
+namespace {
+
+using Row = std::pair<QString, QString>;
+
+std::vector<Row> Shown(const SessionSummaryPanel& panel) {
+    std::vector<Row> rows;
+    for (const SummaryRow& r : panel.Rows()) rows.emplace_back(r.caption, r.value);
+    return rows;
+}
+
+// Sets the program's short date format for one test.
+class DateFormatScope {
+  public:
+    explicit DateFormatScope(const std::string& format)
+        : previous_(GlobalFormatSettings().shortDateFormat) {
+        GlobalFormatSettings().shortDateFormat = format;
+    }
+    ~DateFormatScope() { GlobalFormatSettings().shortDateFormat = previous_; }
+
+  private:
+    std::string previous_;
+};
+
+// The "ANNA SMITH" session of TwoSessionFile: pressures 2250, 3000, 160 and 320 psi (a refill
+// after the first minute: only the drop 3000 -> 160 counts as air used), 101 °F throughout,
+// minute 1 stored twice.
+const std::vector<Row> kAnnaFigures = {
+    {"Duration", "3 min"},
+    {"Name", "ANNA SMITH"},
+    {"Pressure at start", "2250 psi"},
+    {"Pressure at end", "320 psi"},
+    {"Lowest pressure", "160 psi"},
+    {"Air used", "2840 psi"},
+};
+// Its status lines: the link is lost while bit 7 is 0 (minutes 0, 1 and 2); the alarms come in
+// minute 1, whose two records count once.
+const std::vector<Row> kAnnaStatuses = {
+    {"Radio Link", "3 min from 12:30"},        {"Evacuation confirmed", "2 min from 12:31"},
+    {"Evacuation", "1 min from 12:31"},        {"Low Battery Alarm", "1 min from 12:31"},
+    {"Temperature Alarm", "1 min from 12:31"}, {"Manual Alarm", "1 min from 12:31"},
+    {"Motion Alarm", "1 min from 12:31"},
+};
+
+struct SummaryCase {
+    const char* what;
+    int version;
+    std::string dateFormat;
+    QString start;
+    QString end;
+    bool temperatureShown;
+};
+
+class SummaryPanelTest : public ViewerTest, public ::testing::WithParamInterface<SummaryCase> {};
+
+TEST_P(SummaryPanelTest, ShowsTheFiguresOfTheSelectedSession) {
+    const SummaryCase& c = GetParam();
+    DateFormatScope format(c.dateFormat);
+    auto form = Open(WriteFile(QStringLiteral("f.DataLog"), TwoSessionFile()), c.version);
+    const SessionSummaryPanel& panel = *form->Diagram().summary;
+    EXPECT_TRUE(panel.Rows().isEmpty()) << "nothing selected yet";
+
+    SelectRow(form->glist(), 0);
+    std::vector<Row> expected = {{"Start", c.start}, {"End", c.end}};
+    expected.insert(expected.end(), kAnnaFigures.begin(), kAnnaFigures.end());
+    if (c.temperatureShown) expected.emplace_back("Highest temperature", "101 \u00B0F");
+    expected.insert(expected.end(), kAnnaStatuses.begin(), kAnnaStatuses.end());
+    EXPECT_EQ(Shown(panel), expected);
+    // Only the alarm lines are drawn as alarms; the radio link is not one.
+    for (const SummaryRow& r : panel.Rows())
+        EXPECT_EQ(r.alarm, r.caption.endsWith(QStringLiteral("Alarm")) ||
+                               r.caption.startsWith(QStringLiteral("Evacuation")))
+            << r.caption.toStdString();
+
+    // Deselecting empties the panel with the chart.
+    form->glist()->clearSelection();
+    EXPECT_TRUE(panel.Rows().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VersionAndDateFormat, SummaryPanelTest,
+    ::testing::Values(
+        SummaryCase{"temperature", 3, "dd.mm.yyyy", "15.03.2010 12:30", "15.03.2010 12:32", true},
+        SummaryCase{"no temperature", 2, "dd.mm.yyyy", "15.03.2010 12:30", "15.03.2010 12:32",
+                    false},
+        SummaryCase{"iso dates", 1, "yyyy-mm-dd", "2010-03-15 12:30", "2010-03-15 12:32", true}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (ch == ' ') ch = '_';
+        return name;
+    });
+
+TEST(SummaryRows, StatusLinesOffOrOnTheNextDay) {
+    DateFormatScope format("dd.mm.yyyy");
+    SessionSummary quiet;
+    quiet.startMinutes = kMarch15;
+    quiet.endMinutes = kMarch15;
+    quiet.durationMinutes = 1;
+    const QList<SummaryRow> quietRows = SummaryRows(quiet, false);
+    ASSERT_FALSE(quietRows.isEmpty());
+    EXPECT_EQ(quietRows.back().caption, QStringLiteral("Status lines"));
+    EXPECT_EQ(quietRows.back().value, QStringLiteral("none on"));
+    EXPECT_EQ(quietRows[3].value, QStringLiteral("(none)")) << "no name tag";
+
+    // 23:59 start; the motion alarm first comes after midnight: its date is given too.
+    SessionSummary late = quiet;
+    late.startMinutes = kMarch15 + 11 * 60 + 29;
+    late.statuses[6] = {2, late.startMinutes + 1};
+    const QList<SummaryRow> lateRows = SummaryRows(late, false);
+    EXPECT_EQ(lateRows.back().caption, QStringLiteral("Motion Alarm"));
+    EXPECT_EQ(lateRows.back().value, QStringLiteral("2 min from 16.03.2010 00:00"));
+}
+
+TEST_F(ViewerTest, SessionListShowsNamesAndMarksAlarms) {
+    auto form = Open(WriteFile(QStringLiteral("f.DataLog"), TwoSessionFile()), 3);
+    controls::TCListView* list = form->glist();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(Column(list, kSessionCaptionColumn),
+              QStringList({"15.03.2010 12:30 - 3 min.", "16.03.2010 08:00 - 2 min."}));
+    EXPECT_EQ(Column(list, kSessionNameColumn), QStringList({"ANNA SMITH", ""}));
+    // Row 0 has every alarm; row 1 only lost the radio link, which is no alarm.
+    EXPECT_TRUE(SessionRowHasAlarmMark(list->topLevelItem(0)));
+    EXPECT_EQ(list->topLevelItem(0)->toolTip(kSessionMarkColumn),
+              QStringLiteral("Alarms: Evacuation confirmed, Evacuation, Low Battery Alarm, "
+                             "Temperature Alarm, Manual Alarm, Motion Alarm"));
+    EXPECT_FALSE(SessionRowHasAlarmMark(list->topLevelItem(1)));
+    EXPECT_TRUE(list->topLevelItem(1)->toolTip(kSessionMarkColumn).isEmpty());
+}
+
+struct FilterCase {
+    const char* text;
+    std::vector<bool> shown;  // per row
+};
+
+class SessionFilterTest : public ViewerTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(SessionFilterTest, ShowsOnlyMatchingNames) {
+    const FilterCase& c = GetParam();
+    auto form = Open(WriteFile(QStringLiteral("f.DataLog"), TwoSessionFile()), 3);
+    form->Diagram().sessionFilter->setText(QString::fromUtf8(c.text));
+    std::vector<bool> shown;
+    for (int i = 0; i < form->glist()->topLevelItemCount(); ++i)
+        shown.push_back(!form->glist()->topLevelItem(i)->isHidden());
+    EXPECT_EQ(shown, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SessionFilterTest,
+                         ::testing::Values(FilterCase{"", {true, true}},
+                                           FilterCase{"anna", {true, false}},
+                                           FilterCase{" SMITH ", {true, false}},
+                                           FilterCase{"a s", {true, false}},
+                                           FilterCase{"BOB", {false, false}}));
+
+TEST_F(ViewerTest, FilteringTheSelectedSessionAwayDeselectsIt) {
+    auto form = Open(WriteFile(QStringLiteral("f.DataLog"), TwoSessionFile()), 3);
+    QLineEdit* filter = form->Diagram().sessionFilter;
+
+    // A filter that keeps the selected row keeps the chart and the summary.
+    SelectRow(form->glist(), 0);
+    filter->setText(QStringLiteral("anna"));
+    EXPECT_EQ(form->glist()->selectedItems().size(), 1);
+    ASSERT_EQ(ChartOf(*form).titleLines.size(), 1u);
+    EXPECT_FALSE(form->Diagram().summary->Rows().isEmpty());
+
+    // One that hides it deselects it: the chart and the summary empty.
+    filter->setText(QStringLiteral("bob"));
+    EXPECT_TRUE(form->glist()->selectedItems().isEmpty());
+    EXPECT_TRUE(ChartOf(*form).titleLines.empty());
+    EXPECT_TRUE(form->Diagram().summary->Rows().isEmpty());
+
+    // Back to all rows: selecting another row draws that one.
+    filter->clear();
+    SelectRow(form->glist(), 1);
+    ASSERT_EQ(ChartOf(*form).titleLines.size(), 1u);
+    EXPECT_EQ(ChartOf(*form).titleLines[0], "Session: 16 Mar 2010 08:00 - Duration: 2 minutes");
+    EXPECT_EQ(form->Diagram().summary->Rows()[3].value, QStringLiteral("(none)"));
+}
+
+}  // namespace
+}  // namespace tw::viewer::test
+
+namespace tw::viewer::test {
+namespace {
+
+// The summary of the longest simulated session, at the design size and at a full-HD screen's
+// size: every row of the summary is shown whole inside the window. With TW_SCREENSHOT_DIR set
+// the pictures are kept for a look by eye.
+TEST_F(ViewerTest, SummaryFitsTheWindow) {
+    sim::DataMemoryConfig config;
+    config.seed = 3;
+    const QString path =
+        WriteFile(QStringLiteral("sim.DataLog"), SimulatedDataLog(sim::GenerateDataMemory(config)));
+    for (const QSize size : {QSize(1000, 780), QSize(1920, 1050)}) {
+        SCOPED_TRACE(size.width());
+        auto form = Open(path, 3);
+        form->resize(size);
+        std::size_t longest = 0;
+        for (std::size_t i = 1; i < form->Model().SessionCount(); ++i)
+            if (form->Model().SessionAt(i).duration > form->Model().SessionAt(longest).duration)
+                longest = i;
+        SelectRow(form->glist(), static_cast<int>(longest));
+        QApplication::processEvents();
+
+        const SessionSummaryPanel* panel = form->Diagram().summary;
+        ASSERT_GT(panel->Rows().size(), 9);
+        const QRect window = form->rect();
+        for (const QLabel* label : panel->findChildren<QLabel*>()) {
+            if (!label->isVisible()) continue;
+            const QRect r(label->mapTo(form.get(), QPoint(0, 0)), label->size());
+            EXPECT_TRUE(window.contains(r)) << label->text().toStdString();
+            EXPECT_GE(r.height(), label->sizeHint().height()) << label->text().toStdString();
+        }
+        const QImage image = form->grab().toImage();
+        const QByteArray dir = qgetenv("TW_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            image.save(QDir(QString::fromLocal8Bit(dir))
+                           .filePath(QStringLiteral("viewer-summary-%1.png").arg(size.width())));
+    }
+}
+
+}  // namespace
+}  // namespace tw::viewer::test
