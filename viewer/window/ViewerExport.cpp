@@ -36,47 +36,48 @@ ExportDialog& InstalledDialog() {
     return dialog;
 }
 
-// The platform's save dialog with one filter per format. A name typed without a known extension
-// gets the chosen filter's; the dialog asks before returning a file that exists under the name
-// it returns.
+const KindInfo& InfoOf(ViewerExportKind kind) {
+    for (const KindInfo& k : kKinds)
+        if (k.kind == kind) return k;
+    return kKinds.front();
+}
+
+// The platform's save dialog with one filter per format. The chosen filter decides the format,
+// and choosing another one changes the extension of the name in the dialog. The dialog asks
+// before it returns a file that exists; a returned name whose extension still had to be changed
+// has not been asked about.
 std::optional<ExportTarget> RunSaveDialog(const QString& suggestedPath, bool sessionSelected,
                                           QWidget* parent) {
     QStringList filters;
-    QList<const KindInfo*> offered;
+    QList<ViewerExportKind> offered;
     for (const KindInfo& k : kKinds) {
         if (IsSessionExport(k.kind) && !sessionSelected) continue;
         filters.append(QString::fromLatin1(k.filter));
-        offered.append(&k);
+        offered.append(k.kind);
     }
     QFileDialog dialog(parent, QStringLiteral("Export"));
+    dialog.setObjectName(QStringLiteral("ExportDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(QString::fromLatin1(offered.first()->suffix));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&dialog, &filters, &offered](const QString& filter) {
-                         const qsizetype i = filters.indexOf(filter);
-                         if (i >= 0)
-                             dialog.setDefaultSuffix(QString::fromLatin1(offered[i]->suffix));
-                     });
-    dialog.selectFile(suggestedPath + QLatin1Char('.') +
-                      QString::fromLatin1(offered.first()->suffix));
+    dialog.setDefaultSuffix(QString::fromLatin1(InfoOf(offered.first()).suffix));
+    dialog.selectFile(WithExportSuffix(suggestedPath, offered.first()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        const qsizetype i = filters.indexOf(filter);
+        if (i < 0) return;
+        dialog.setDefaultSuffix(QString::fromLatin1(InfoOf(offered[i]).suffix));
+        const QStringList typed = dialog.selectedFiles();
+        const QString name = typed.isEmpty() ? suggestedPath : typed.first();
+        dialog.selectFile(QFileInfo(WithExportSuffix(name, offered[i])).fileName());
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
 
-    ExportTarget target;
-    target.path = dialog.selectedFiles().first();
-    target.replaceConfirmed = true;
+    const QString chosenPath = dialog.selectedFiles().first();
     const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
-    const KindInfo& filterKind = *offered[chosen >= 0 ? chosen : 0];
-    if (const std::optional<ViewerExportKind> byName = ExportKindForPath(target.path)) {
-        target.kind = *byName;
-    } else {
-        // An extension of another kind: the chosen format's is added, and the dialog did not
-        // ask about that name.
-        target.path += QLatin1Char('.') + QString::fromLatin1(filterKind.suffix);
-        target.kind = filterKind.kind;
-        target.replaceConfirmed = false;
-    }
+    ExportTarget target;
+    target.kind = offered[chosen >= 0 ? chosen : 0];
+    target.path = WithExportSuffix(chosenPath, target.kind);
+    target.replaceConfirmed = target.path == chosenPath;
     return target;
 }
 
@@ -102,6 +103,14 @@ std::optional<ViewerExportKind> ExportKindForPath(const QString& path) {
         if (suffix.compare(QLatin1String(k.suffix), Qt::CaseInsensitive) == 0) return k.kind;
     }
     return std::nullopt;
+}
+
+QString WithExportSuffix(const QString& path, ViewerExportKind kind) {
+    const std::optional<ViewerExportKind> current = ExportKindForPath(path);
+    if (current == kind) return path;
+    QString base = path;
+    if (current) base.chop(QFileInfo(path).suffix().size() + 1);
+    return base + QLatin1Char('.') + QString::fromLatin1(InfoOf(kind).suffix);
 }
 
 bool IsSessionExport(ViewerExportKind kind) {

@@ -28,6 +28,9 @@ enum class ViewerExportKind { SessionCsv, SessionJson, ChartPng, ChartPdf, Chart
 // The kind named by the file's extension (letter case ignored), or nothing.
 std::optional<ViewerExportKind> ExportKindForPath(const QString& path);
 bool IsSessionExport(ViewerExportKind kind);
+// `path` ending in the extension of `kind`: kept when it does, another export format's
+// extension replaced, else the extension added ("a.csv" -> "a.png", "run.v2" -> "run.v2.png").
+QString WithExportSuffix(const QString& path, ViewerExportKind kind);
 
 // What the save dialog returns.
 struct ExportTarget {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <ostream>
 #include <vector>
 
 #include "platform/DateFormat.h"
@@ -64,6 +65,7 @@ struct SummaryCase {
     QString end;
     bool temperatureShown;
 };
+void PrintTo(const SummaryCase& c, std::ostream* os) { *os << '"' << c.what << '"'; }
 
 class SummaryPanelTest : public ViewerTest, public ::testing::WithParamInterface<SummaryCase> {};
 
@@ -146,6 +148,7 @@ struct FilterCase {
     const char* text;
     std::vector<bool> shown;  // per row
 };
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class SessionFilterTest : public ViewerTest, public ::testing::WithParamInterface<FilterCase> {};
 

@@ -2,13 +2,17 @@
 // the question before an existing file is replaced, and failures reported.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <vector>
 
@@ -78,6 +82,7 @@ struct FormatCase {
     // Checks the file written for `form` with session row `row` selected.
     std::function<void(const QByteArray&, const TEEpromDataViewForm&, int row)> check;
 };
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
 
 void CheckCsv(const QByteArray& bytes, const TEEpromDataViewForm& form, int row) {
     const QString start =
@@ -172,6 +177,7 @@ struct ReplaceCase {
     bool asked;
     bool replaced;
 };
+void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << '"' << c.what << '"'; }
 
 class ExportReplaceTest : public ExportTest, public ::testing::WithParamInterface<ReplaceCase> {};
 
@@ -217,6 +223,7 @@ struct FailureCase {
     ViewerExportKind kind;
     const char* messagePart;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << '"' << c.what << '"'; }
 
 class ExportFailureTest : public ExportTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -246,6 +253,90 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExportFailureTest,
                                            FailureCase{"ChartKindAndNameDisagree", true, "c.svg",
                                                        ViewerExportKind::ChartPng, "extension"}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// The save dialog itself: the filter chosen decides the format and the extension of the name.
+struct DialogCase {
+    const char* what;
+    bool selectSession;
+    int filtersOffered;
+    const char* filterStart;  // the filter the user picks
+    const char* typed;        // the name typed, or nullptr to keep the one offered
+    const char* written;      // the file expected
+    const char* startsWith;   // its first bytes
+};
+void PrintTo(const DialogCase& c, std::ostream* os) { *os << '"' << c.what << '"'; }
+
+class ExportDialogTest : public ExportTest, public ::testing::WithParamInterface<DialogCase> {};
+
+TEST_P(ExportDialogTest, FilterDecidesTheFormat) {
+    const DialogCase& c = GetParam();
+    auto form = OpenFixture();
+    if (c.selectSession) SelectRow(form->glist(), 0);
+    QStringList offered;
+    QString shownAfterFilter;
+    // Plays the user once the dialog is up: picks the filter, types a name, presses Save.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        poll.stop();
+        offered = dialog->nameFilters();
+        for (const QString& f : offered) {
+            if (!f.startsWith(QLatin1String(c.filterStart))) continue;
+            dialog->selectNameFilter(f);
+            emit dialog->filterSelected(f);
+        }
+        shownAfterFilter = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        if (c.typed != nullptr) dialog->selectFile(QString::fromLatin1(c.typed));
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    poll.start();
+    controls::ScopedMsgDlgHandler messages([&](const controls::MsgDlgRequest& r) {
+        messages_.push_back(r);
+        return static_cast<int16_t>(controls::mrOk);
+    });
+    form->DoExport()->trigger();
+
+    EXPECT_TRUE(messages_.empty()) << messages_.front().text.toStdString();
+    EXPECT_EQ(offered.size(), c.filtersOffered);
+    // Choosing the filter puts its extension on the name offered.
+    const QString suffix = QFileInfo(QString::fromLatin1(c.written)).suffix();
+    EXPECT_TRUE(shownAfterFilter.endsWith(QLatin1Char('.') + suffix))
+        << shownAfterFilter.toStdString();
+    EXPECT_TRUE(ReadAll(dir_.filePath(QString::fromLatin1(c.written))).startsWith(c.startsWith))
+        << c.written;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, ExportDialogTest,
+    ::testing::Values(DialogCase{"OfferedNameAsPng", true, 5, "Chart as PNG", nullptr,
+                                 "f_201003151230.png", "\x89PNG"},
+                      DialogCase{"TypedCsvNameWithJsonFilter", true, 5, "Session as JSON",
+                                 "mine.csv", "mine.json", "{"},
+                      DialogCase{"TypedNameWithoutExtension", true, 5, "Session minutes as CSV",
+                                 "plain", "plain.csv", "Session Start,"},
+                      DialogCase{"NoSessionOnlyChartFormats", false, 3, "Chart as SVG", nullptr,
+                                 "f.svg", "<?xml"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(WithExportSuffix, KeepsReplacesOrAdds) {
+    const struct {
+        const char* path;
+        ViewerExportKind kind;
+        const char* expected;
+    } cases[] = {
+        {"/d/a.csv", ViewerExportKind::SessionCsv, "/d/a.csv"},
+        {"/d/a.CSV", ViewerExportKind::SessionCsv, "/d/a.CSV"},
+        {"/d/a.csv", ViewerExportKind::ChartPng, "/d/a.png"},
+        {"/d/run.v2", ViewerExportKind::ChartPdf, "/d/run.v2.pdf"},
+        {"/d/plain", ViewerExportKind::SessionJson, "/d/plain.json"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithExportSuffix(QString::fromLatin1(c.path), c.kind),
+                  QString::fromLatin1(c.expected))
+            << c.path;
+}
 
 }  // namespace
 }  // namespace tw::viewer::test
