@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "platform/DateFormat.h"
@@ -200,39 +202,56 @@ TEST_F(ViewerTest, FilteringTheSelectedSessionAwayDeselectsIt) {
 namespace tw::viewer::test {
 namespace {
 
-// The summary of the longest simulated session, at the design size and at a full-HD screen's
-// size: every row of the summary is shown whole inside the window. With TW_SCREENSHOT_DIR set
-// the pictures are kept for a look by eye.
+// The summary with the most rows, at the design size, a small screen and a full-HD screen:
+// every row is shown whole inside the window. Files: the fixture (every status line on) and a
+// simulated data memory. With TW_SCREENSHOT_DIR set the pictures are kept for a look by eye.
 TEST_F(ViewerTest, SummaryFitsTheWindow) {
     sim::DataMemoryConfig config;
     config.seed = 3;
-    const QString path =
-        WriteFile(QStringLiteral("sim.DataLog"), SimulatedDataLog(sim::GenerateDataMemory(config)));
-    for (const QSize size : {QSize(1000, 780), QSize(1920, 1050)}) {
-        SCOPED_TRACE(size.width());
-        auto form = Open(path, 3);
-        form->resize(size);
-        std::size_t longest = 0;
-        for (std::size_t i = 1; i < form->Model().SessionCount(); ++i)
-            if (form->Model().SessionAt(i).duration > form->Model().SessionAt(longest).duration)
-                longest = i;
-        SelectRow(form->glist(), static_cast<int>(longest));
-        QApplication::processEvents();
+    const QString files[] = {
+        WriteFile(QStringLiteral("fixture.DataLog"), TwoSessionFile()),
+        WriteFile(QStringLiteral("sim.DataLog"), SimulatedDataLog(sim::GenerateDataMemory(config))),
+    };
+    for (const QString& path : files) {
+        for (const QSize size : {QSize(1000, 780), QSize(1024, 700), QSize(1920, 1050)}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2x%3")
+                             .arg(QFileInfo(path).fileName())
+                             .arg(size.width())
+                             .arg(size.height())
+                             .toStdString());
+            auto form = Open(path, 3);
+            form->resize(size);
+            // The session whose summary has the most rows; of those the longest.
+            std::size_t chosen = 0;
+            auto weight = [&](std::size_t i) {
+                return std::pair(SummaryRows(Summarise(form->Model(), i), true).size(),
+                                 form->Model().SessionAt(i).duration);
+            };
+            for (std::size_t i = 1; i < form->Model().SessionCount(); ++i)
+                if (weight(i) > weight(chosen)) chosen = i;
+            SelectRow(form->glist(), static_cast<int>(chosen));
+            QApplication::processEvents();
 
-        const SessionSummaryPanel* panel = form->Diagram().summary;
-        ASSERT_GT(panel->Rows().size(), 9);
-        const QRect window = form->rect();
-        for (const QLabel* label : panel->findChildren<QLabel*>()) {
-            if (!label->isVisible()) continue;
-            const QRect r(label->mapTo(form.get(), QPoint(0, 0)), label->size());
-            EXPECT_TRUE(window.contains(r)) << label->text().toStdString();
-            EXPECT_GE(r.height(), label->sizeHint().height()) << label->text().toStdString();
+            const SessionSummaryPanel* panel = form->Diagram().summary;
+            ASSERT_GE(panel->Rows().size(), 12);
+            const QRect window = form->rect();
+            for (const QLabel* label : panel->findChildren<QLabel*>()) {
+                if (!label->isVisible()) continue;
+                const QRect r(label->mapTo(form.get(), QPoint(0, 0)), label->size());
+                EXPECT_TRUE(window.contains(r)) << label->text().toStdString();
+                EXPECT_GE(r.height(), label->sizeHint().height()) << label->text().toStdString();
+            }
+            // The list keeps room for a few rows above the summary.
+            EXPECT_GE(form->glist()->height(), 80);
+            const QImage image = form->grab().toImage();
+            const QByteArray dir = qgetenv("TW_SCREENSHOT_DIR");
+            if (!dir.isEmpty())
+                image.save(QDir(QString::fromLocal8Bit(dir))
+                               .filePath(QStringLiteral("viewer-summary-%1-%2x%3.png")
+                                             .arg(QFileInfo(path).completeBaseName())
+                                             .arg(size.width())
+                                             .arg(size.height())));
         }
-        const QImage image = form->grab().toImage();
-        const QByteArray dir = qgetenv("TW_SCREENSHOT_DIR");
-        if (!dir.isEmpty())
-            image.save(QDir(QString::fromLocal8Bit(dir))
-                           .filePath(QStringLiteral("viewer-summary-%1.png").arg(size.width())));
     }
 }
 
