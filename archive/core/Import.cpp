@@ -1,0 +1,383 @@
+#include "archive/core/Import.h"
+
+#include <cctype>
+#include <filesystem>
+
+#include "archive/core/Sha256.h"
+#include "archive/core/TimeText.h"
+#include "archive/core/Workstation.h"
+#include "platform/DateFormat.h"
+#include "viewer/core/Cp1252.h"
+#include "viewer/core/EventLog.h"
+#include "viewer/core/MinuteData.h"
+#include "viewer/core/SessionModel.h"
+#include "viewer/core/SessionSummary.h"
+
+namespace tw::archive {
+
+const char kNoSerialNumber[] = "the file has no DataLog header and so no serial number";
+
+namespace {
+
+using viewer::RecordKind;
+
+// The figures of a session, bound from parameter `first` on in this order.
+constexpr const char kSessionFigureColumns[] =
+    "download_sha256, duration_minutes, minute_records, name, pressure_start_psi, "
+    "pressure_end_psi, pressure_lowest_psi, air_used_psi, temperature_highest_f, "
+    "minutes_radio_link, minutes_evacuation_confirmed, minutes_evacuation, "
+    "minutes_low_battery_alarm, minutes_temperature_alarm, minutes_manual_alarm, "
+    "minutes_motion_alarm";
+constexpr int kSessionFigureCount = 16;
+
+const std::string kInsertSession =
+    std::string("INSERT INTO sessions (serial, start_minute, ") + kSessionFigureColumns +
+    ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+    "ON CONFLICT (serial, start_minute) DO NOTHING";
+
+// Replaces the figures only when this copy holds more minute records.
+constexpr const char kReplaceSession[] =
+    "UPDATE sessions SET download_sha256 = ?, duration_minutes = ?, minute_records = ?, "
+    "name = ?, pressure_start_psi = ?, pressure_end_psi = ?, pressure_lowest_psi = ?, "
+    "air_used_psi = ?, temperature_highest_f = ?, minutes_radio_link = ?, "
+    "minutes_evacuation_confirmed = ?, minutes_evacuation = ?, minutes_low_battery_alarm = ?, "
+    "minutes_temperature_alarm = ?, minutes_manual_alarm = ?, minutes_motion_alarm = ? "
+    "WHERE serial = ? AND start_minute = ? AND minute_records < ?";
+
+constexpr const char kInsertInstrument[] =
+    "INSERT INTO instruments (serial, first_seen) VALUES (?, ?) ON CONFLICT (serial) DO NOTHING";
+constexpr const char kInsertDownload[] =
+    "INSERT INTO downloads (sha256, serial, file_name, bytes, downloaded_at, archived_at, "
+    "workstation, source, cumulative_minutes, cumulative_pressurizations) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (sha256) DO NOTHING";
+constexpr const char kDeleteMinutes[] =
+    "DELETE FROM session_minutes WHERE serial = ? AND start_minute = ?";
+constexpr const char kInsertMinute[] =
+    "INSERT INTO session_minutes (serial, start_minute, seq, minute_index, record, "
+    "temperature_f, pressure_psi, flags) VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+constexpr const char kInsertEvent[] =
+    "INSERT INTO events (download_sha256, file_offset, serial, kind, instrument_minute, record, "
+    "line) VALUES (?, ?, ?, ?, ?, ?, ?)";
+
+const char* KindName(RecordKind kind) {
+    switch (kind) {
+        case RecordKind::SessionStart:
+            return "session start";
+        case RecordKind::BaseStationTime:
+            return "base-station time";
+        case RecordKind::NameTag:
+            return "name tag";
+        case RecordKind::PositionTag:
+            return "position tag";
+        case RecordKind::Error:
+            return "error";
+        case RecordKind::Calibration:
+            return "calibration";
+        case RecordKind::MinuteData:
+            return "minute data";
+    }
+    return "record";
+}
+
+std::string Trimmed(std::string s) {
+    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+    while (!s.empty() && blank(static_cast<unsigned char>(s.back()))) s.pop_back();
+    std::size_t i = 0;
+    while (i < s.size() && blank(static_cast<unsigned char>(s[i]))) ++i;
+    return s.substr(i);
+}
+
+void BindFigures(Statement& st, int first, const std::string& sha256,
+                 const viewer::Session& session, const viewer::SessionSummary& sum) {
+    int i = first;
+    st.BindText(i++, sha256);
+    st.BindInt(i++, sum.durationMinutes);
+    st.BindInt(i++, static_cast<int64_t>(session.minutes.size()));
+    st.BindText(i++, sum.name);
+    st.BindInt(i++, sum.pressureStartPsi);
+    st.BindInt(i++, sum.pressureEndPsi);
+    st.BindInt(i++, sum.pressureLowestPsi);
+    st.BindInt(i++, sum.airUsedPsi);
+    st.BindInt(i++, sum.temperatureHighestF);
+    for (const viewer::StatusLineSummary& line : sum.statuses) st.BindInt(i++, line.minutesOn);
+}
+
+// One import's statements, prepared once.
+struct Statements {
+    std::unique_ptr<Statement> instrument, download, insertSession, replaceSession, deleteMinutes,
+        minute, event;
+
+    bool Prepare(Database& db) {
+        return (instrument = db.Prepare(kInsertInstrument)) &&
+               (download = db.Prepare(kInsertDownload)) &&
+               (insertSession = db.Prepare(kInsertSession)) &&
+               (replaceSession = db.Prepare(kReplaceSession)) &&
+               (deleteMinutes = db.Prepare(kDeleteMinutes)) &&
+               (minute = db.Prepare(kInsertMinute)) && (event = db.Prepare(kInsertEvent));
+    }
+};
+
+class Importer {
+  public:
+    Importer(Database& db, const viewer::SessionModel& model, ImportResult& result)
+        : db_(db), model_(model), r_(result) {}
+
+    // Writes everything; false on a failure of the database (the caller rolls back).
+    bool Run(const std::string& fileName, std::size_t bytes, const ImportOptions& options) {
+        if (!st_.Prepare(db_)) return false;
+        const std::string now = SecondText(Now());
+
+        st_.instrument->BindText(1, r_.serial);
+        st_.instrument->BindText(2, now);
+        if (!RunToEnd(*st_.instrument)) return false;
+
+        if (!WriteDownload(fileName, bytes, options, now)) return false;
+        if (r_.fileAlreadyArchived) return true;
+
+        for (const viewer::Session& s : model_.Sessions()) {
+            if (!WriteSession(s)) return false;
+        }
+        for (const viewer::DecodedEvent& e : model_.Decoded().events) {
+            // Minute records are the sessions' minutes, kept there.
+            if (e.kind == RecordKind::MinuteData) continue;
+            if (!WriteEvent(e)) return false;
+        }
+        return true;
+    }
+
+  private:
+    bool WriteDownload(const std::string& fileName, std::size_t bytes, const ImportOptions& options,
+                       const std::string& now) {
+        const viewer::DataLog& log = model_.Log();
+        std::optional<LocalDateTime> at = options.downloadedAt;
+        if (!at) at = DownloadTimeFromName(fileName);
+        if (!at && log.downloadDate && log.downloadTime) {
+            at = DownloadTimeFromHeader(*log.downloadDate, *log.downloadTime);
+        }
+        if (!at) at = Now();
+        const viewer::SettingsArea& settings = model_.Settings();
+        Statement& st = *st_.download;
+        st.BindText(1, r_.sha256);
+        st.BindText(2, r_.serial);
+        st.BindText(3, fileName);
+        st.BindInt(4, static_cast<int64_t>(bytes));
+        st.BindText(5, MinuteText(*at));
+        st.BindText(6, now);
+        st.BindText(7, options.workstation.empty() ? WorkstationName() : options.workstation);
+        st.BindText(8, options.source == DownloadSource::Download ? "download" : "import");
+        st.Bind(9, settings.cumulativeTime ? std::optional<int64_t>(*settings.cumulativeTime)
+                                           : std::nullopt);
+        st.Bind(10, settings.cumulativePressurizations
+                        ? std::optional<int64_t>(*settings.cumulativePressurizations)
+                        : std::nullopt);
+        if (!RunToEnd(st)) return false;
+        // Nothing inserted: these bytes are archived already (perhaps a moment ago, by another
+        // workstation).
+        r_.fileAlreadyArchived = st.ChangedRows() == 0;
+        return true;
+    }
+
+    bool WriteSession(const viewer::Session& s) {
+        const viewer::SessionSummary sum = viewer::Summarise(s);
+        Statement& insert = *st_.insertSession;
+        insert.Reset();
+        insert.BindText(1, r_.serial);
+        insert.BindInt(2, s.startMinutes);
+        BindFigures(insert, 3, r_.sha256, s, sum);
+        if (!RunToEnd(insert)) return false;
+        if (insert.ChangedRows() == 1) {
+            ++r_.newSessions;
+            return WriteMinutes(s);
+        }
+        ++r_.alreadyArchived;
+        Statement& replace = *st_.replaceSession;
+        replace.Reset();
+        BindFigures(replace, 1, r_.sha256, s, sum);
+        replace.BindText(kSessionFigureCount + 1, r_.serial);
+        replace.BindInt(kSessionFigureCount + 2, s.startMinutes);
+        replace.BindInt(kSessionFigureCount + 3, static_cast<int64_t>(s.minutes.size()));
+        if (!RunToEnd(replace)) return false;
+        if (replace.ChangedRows() == 0) return true;  // the archive's copy is as long or longer
+        ++r_.replacedSessions;
+        Statement& del = *st_.deleteMinutes;
+        del.Reset();
+        del.BindText(1, r_.serial);
+        del.BindInt(2, s.startMinutes);
+        return RunToEnd(del) && WriteMinutes(s);
+    }
+
+    bool WriteMinutes(const viewer::Session& s) {
+        Statement& st = *st_.minute;
+        int64_t seq = 0;
+        for (const viewer::MinuteRecord& m : s.minutes) {
+            st.Reset();
+            st.BindText(1, r_.serial);
+            st.BindInt(2, s.startMinutes);
+            st.BindInt(3, seq++);
+            st.BindInt(4, m.index);
+            st.BindInt(5, (int64_t{m.bytes[0]} << 24) | (int64_t{m.bytes[1]} << 16) |
+                              (int64_t{m.bytes[2]} << 8) | int64_t{m.bytes[3]});
+            st.BindInt(6, viewer::MinuteTemperatureF(m));
+            st.BindInt(7, viewer::MinutePressurePsi(m));
+            st.BindInt(8, m.bytes[2]);
+            if (!RunToEnd(st)) return false;
+        }
+        return true;
+    }
+
+    bool WriteEvent(const viewer::DecodedEvent& e) {
+        const viewer::DataLog& log = model_.Log();
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        std::string hex;
+        const std::size_t end =
+            std::min<std::size_t>(e.offset + viewer::RecordLength(e.kind), log.bytes.size());
+        for (std::size_t i = e.offset; i < end; ++i) {
+            hex += kDigits[log.bytes[i] >> 4];
+            hex += kDigits[log.bytes[i] & 15];
+        }
+        Statement& st = *st_.event;
+        st.Reset();
+        st.BindText(1, r_.sha256);
+        st.BindInt(2, static_cast<int64_t>(e.offset));
+        st.BindText(3, r_.serial);
+        st.BindText(4, KindName(e.kind));
+        st.Bind(5, e.kind == RecordKind::SessionStart ? std::optional<int64_t>(e.minutes)
+                                                      : std::nullopt);
+        st.BindText(6, hex);
+        st.BindText(7, viewer::EventLine(e, log));
+        return RunToEnd(st);
+    }
+
+    Database& db_;
+    const viewer::SessionModel& model_;
+    ImportResult& r_;
+    Statements st_;
+};
+
+bool AllDigits(const std::string& s, std::size_t from, std::size_t n) {
+    if (from + n > s.size()) return false;
+    for (std::size_t i = from; i < from + n; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    }
+    return true;
+}
+
+int Number(const std::string& s, std::size_t from, std::size_t n) {
+    int v = 0;
+    for (std::size_t i = from; i < from + n; ++i) v = v * 10 + (s[i] - '0');
+    return v;
+}
+
+std::optional<LocalDateTime> Checked(int y, int mo, int d, int h, int mi) {
+    if (!IsValidDate(y, mo, d) || h < 0 || h > 23 || mi < 0 || mi > 59) return std::nullopt;
+    return LocalDateTime{y, mo, d, h, mi, 0, 0};
+}
+
+}  // namespace
+
+std::optional<LocalDateTime> DownloadTimeFromName(const std::string& fileName) {
+    const std::string name = std::filesystem::path(fileName).filename().string();
+    // The last "_yyyymmdd_hhnn" that the end of the name or a '_' or '.' follows.
+    for (std::size_t at = name.rfind('_'); at != std::string::npos && at > 0;
+         at = name.rfind('_', at - 1)) {
+        if (at < 9 || name[at - 9] != '_' || !AllDigits(name, at - 8, 8) ||
+            !AllDigits(name, at + 1, 4)) {
+            continue;
+        }
+        const std::size_t after = at + 5;
+        if (after < name.size() && name[after] != '_' && name[after] != '.') continue;
+        const std::size_t d = at - 8;
+        if (auto t = Checked(Number(name, d, 4), Number(name, d + 4, 2), Number(name, d + 6, 2),
+                             Number(name, at + 1, 2), Number(name, at + 3, 2))) {
+            return t;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<LocalDateTime> DownloadTimeFromHeader(const std::string& date,
+                                                    const std::string& time) {
+    // The numbers of a text and the first separator between them.
+    const auto numbers = [](const std::string& text, char& separator) {
+        std::vector<std::string> parts(1);
+        separator = '\0';
+        for (char c : text) {
+            if (std::isdigit(static_cast<unsigned char>(c))) {
+                parts.back() += c;
+            } else if (!parts.back().empty()) {
+                if (separator == '\0') separator = c;
+                parts.emplace_back();
+            }
+        }
+        if (parts.back().empty()) parts.pop_back();
+        return parts;
+    };
+    char dateSeparator = '\0';
+    char timeSeparator = '\0';
+    const std::vector<std::string> d = numbers(date, dateSeparator);
+    const std::vector<std::string> t = numbers(time, timeSeparator);
+    if (d.size() != 3 || t.size() < 2) return std::nullopt;
+    for (const std::string& part : d) {
+        if (part.size() > 4) return std::nullopt;
+    }
+    for (const std::string& part : t) {
+        if (part.size() > 2) return std::nullopt;
+    }
+    const auto n = [](const std::string& s) { return std::stoi(s); };
+    const int h = n(t[0]);
+    const int mi = n(t[1]);
+    if (d[0].size() == 4) return Checked(n(d[0]), n(d[1]), n(d[2]), h, mi);
+    if (d[2].size() != 4) return std::nullopt;  // a two-digit year: the century is a guess
+    if (dateSeparator == '/') {
+        // Month first, as the '/' formats mostly are; day first when that is no date.
+        if (auto at = Checked(n(d[2]), n(d[0]), n(d[1]), h, mi)) return at;
+    }
+    return Checked(n(d[2]), n(d[1]), n(d[0]), h, mi);
+}
+
+ImportResult ImportDataLog(Database& db, const std::vector<uint8_t>& bytes,
+                           const std::string& fileName, const ImportOptions& options) {
+    ImportResult r;
+    const viewer::SessionModel model(bytes);
+    const viewer::DataLog& log = model.Log();
+    r.serial = log.serial ? Trimmed(viewer::Cp1252ToUtf8(*log.serial)) : std::string();
+    if (r.serial.empty()) r.serial = Trimmed(options.serialWithoutHeader);
+    if (r.serial.empty()) {
+        r.error = kNoSerialNumber;
+        return r;
+    }
+    r.sha256 = Sha256Hex(bytes);
+
+    Transaction tx(db);
+    Importer importer(db, model, r);
+    if (!tx.IsOpen() || !importer.Run(fileName, bytes.size(), options)) {
+        r = ImportResult{false, db.LastError(), r.serial, r.sha256};
+        return r;
+    }
+    if (r.fileAlreadyArchived) {
+        // Nothing of it is new; the transaction is rolled back and changes nothing.
+        r.alreadyArchived = static_cast<int>(model.SessionCount());
+        r.ok = true;
+        return r;
+    }
+    if (!tx.Commit()) {
+        r = ImportResult{false, db.LastError(), r.serial, r.sha256};
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+ImportResult ImportDataLogFile(Database& db, const std::string& path,
+                               const ImportOptions& options) {
+    std::vector<uint8_t> bytes;
+    ImportResult r;
+    if (!viewer::ReadWholeFile(path, bytes, r.error)) return r;
+    if (bytes.empty()) {
+        r.error = "cannot read " + path + ": the file is empty";
+        return r;
+    }
+    return ImportDataLog(db, bytes, std::filesystem::path(path).filename().string(), options);
+}
+
+}  // namespace tw::archive

@@ -1,0 +1,66 @@
+// Archiving a DataLog file: the download, its sessions with their figures and minutes, and its
+// events, decoded by the viewer's own decoder (viewer/core) and written in one transaction.
+//
+// Nothing is counted twice: a file whose bytes (SHA-256) are archived already changes nothing. A
+// session is known by its instrument's serial number and its start minute; a session the archive
+// holds is kept unless this download holds more minute records of it, in which case this copy
+// replaces it (a download that broke off early is completed by a later one). Every write is an
+// insert that gives way to a row already there, so several importers may work at once.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive/core/Database.h"
+#include "platform/DateTime.h"
+
+namespace tw::archive {
+
+enum class DownloadSource { Download, Import };
+
+struct ImportOptions {
+    // 'download' when the program archives the file it has just downloaded; 'import' for a file
+    // brought in later.
+    DownloadSource source = DownloadSource::Import;
+    // The serial number of a file without a DataLog header; a header's own serial number is
+    // always the one used.
+    std::string serialWithoutHeader;
+    // When the download was made. Unset: from the file name the program gives its downloads
+    // (SERIAL_yyyymmdd_hhnn.DataLog), else from the header's download date and time, else now.
+    std::optional<LocalDateTime> downloadedAt;
+    // The computer that archives; empty: this one (WorkstationName()).
+    std::string workstation;
+};
+
+struct ImportResult {
+    bool ok = false;
+    std::string error;  // why it failed; nothing was written then
+    std::string serial;
+    std::string sha256;
+    bool fileAlreadyArchived = false;  // the same bytes were archived before
+    int newSessions = 0;               // sessions the archive did not hold
+    int alreadyArchived = 0;           // sessions it held (kept, or replaced as below)
+    int replacedSessions = 0;          // of those, replaced by this download's longer copy
+};
+
+// The message of a file without a DataLog header when no serial number is given for it.
+extern const char kNoSerialNumber[];
+
+// Archives the contents of a DataLog file (or a bare image) named `fileName` (the name is kept
+// as it is given; the import of a file keeps its name without the folder).
+ImportResult ImportDataLog(Database& db, const std::vector<uint8_t>& bytes,
+                           const std::string& fileName, const ImportOptions& options = {});
+// Reads the file at `path` and archives it; an unreadable or empty file is an error.
+ImportResult ImportDataLogFile(Database& db, const std::string& path,
+                               const ImportOptions& options = {});
+
+// When the download of a file was made, read from its name (SERIAL_yyyymmdd_hhnn, possibly
+// numbered "_2" and with any extension), else from its header's date (year first, or day first;
+// month first when the separator is '/' and that gives a date) and time texts.
+std::optional<LocalDateTime> DownloadTimeFromName(const std::string& fileName);
+std::optional<LocalDateTime> DownloadTimeFromHeader(const std::string& date,
+                                                    const std::string& time);
+
+}  // namespace tw::archive

@@ -1,0 +1,55 @@
+// What the archive answers: its sessions (filtered), its instruments, and (Audit.h) the audit
+// trail of an instrument.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive/core/Database.h"
+#include "platform/DateTime.h"
+
+namespace tw::archive {
+
+struct SessionFilter {
+    std::optional<std::string> serial{};        // exactly this serial number
+    std::optional<std::string> nameContains{};  // name holds this text (ASCII letters in any case)
+    std::optional<LocalDateTime> fromDay{};     // started on this day or later
+    std::optional<LocalDateTime> toDay{};       // started on this day or earlier
+    std::optional<int> statusLine{};            // this status line (chart order, 0..6) was on
+};
+
+struct SessionRow {
+    std::string serial;
+    int64_t startMinute = 0;  // minutes since 2000-01-01 00:00 of the instrument clock
+    int64_t durationMinutes = 0;
+    int64_t minuteRecords = 0;
+    std::string name;  // as the viewer's session title shows it; empty without a name tag
+    int64_t pressureStartPsi = 0;
+    int64_t pressureEndPsi = 0;
+    int64_t pressureLowestPsi = 0;
+    int64_t airUsedPsi = 0;
+    int64_t temperatureHighestF = 0;
+    std::array<int64_t, 7> statusMinutes{};  // minutes each status line was on, chart order
+};
+
+struct InstrumentRow {
+    std::string serial;
+    std::string lastDownload;  // "yyyy-mm-dd hh:mm"
+    int64_t sessions = 0;
+    int64_t minutesOfUse = 0;  // the archived sessions' durations added up
+};
+
+// The status line (chart order) whose series title is `title`, letter case aside.
+std::optional<int> StatusLineByTitle(const std::string& title);
+
+// Sessions matching every filter given, by start and then serial number. False on a failure
+// of the database, with `error` set.
+bool FindSessions(Database& db, const SessionFilter& filter, std::vector<SessionRow>& rows,
+                  std::string& error);
+// Every instrument, by serial number.
+bool ListInstruments(Database& db, std::vector<InstrumentRow>& rows, std::string& error);
+
+}  // namespace tw::archive

@@ -1,0 +1,132 @@
+// The archive suite runs against every engine this build has. A test derives from ArchiveTest,
+// is written with TEST_P, and is instantiated with TW_ARCHIVE_ENGINES; it gets an empty archive
+// of its own (db()), a second connection to it (Connect()), and its location as the command
+// line names it (Url()).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/core/ArchiveLocation.h"
+#include "archive/core/Database.h"
+#include "archive/core/Import.h"
+#include "archive/core/SqliteDatabase.h"
+#include "tests/support/TestFolder.h"
+
+namespace tw::archive::test {
+
+using Bytes = std::vector<uint8_t>;
+
+inline std::string EngineName(const ::testing::TestParamInfo<Engine>& info) {
+    return info.param == Engine::Sqlite ? "Sqlite" : "Postgresql";
+}
+
+#define TW_ARCHIVE_ENGINES ::testing::Values(::tw::archive::Engine::Sqlite)
+
+class ArchiveTest : public ::testing::TestWithParam<Engine> {
+  protected:
+    void SetUp() override {
+        dir_ = tw::test::TestFolder("tw_archive_");
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        db_ = Connect();
+        ASSERT_NE(db_, nullptr);
+    }
+    void TearDown() override {
+        db_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    Database& db() { return *db_; }
+    const std::filesystem::path& Folder() const { return dir_; }
+
+    ArchiveLocation Location() const {
+        return {ArchiveLocation::Kind::Sqlite, (dir_ / "archive.sqlite").string()};
+    }
+    std::string Url() const { return "sqlite:" + Location().target; }
+
+    // Another connection to the test's archive, schema brought up to date.
+    std::unique_ptr<Database> Connect() {
+        std::string error;
+        auto db = OpenArchive(Location(), error);
+        EXPECT_NE(db, nullptr) << error;
+        return db;
+    }
+    // A connection to the test's archive that leaves its schema as it is.
+    std::unique_ptr<Database> ConnectWithoutMigrating() {
+        std::string error;
+        auto db = OpenSqliteDatabase(Location().target, error);
+        EXPECT_NE(db, nullptr) << error;
+        return db;
+    }
+    void ReconnectWithoutMigrating() { db_ = ConnectWithoutMigrating(); }
+    // Drops the test's own connection (to reopen the archive as a later run would).
+    void Disconnect() { db_.reset(); }
+    void Reconnect() { db_ = Connect(); }
+
+    std::string WriteFile(const std::string& name, const Bytes& bytes) {
+        const std::filesystem::path p = dir_ / name;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return p.string();
+    }
+
+    ImportResult Import(const Bytes& bytes, const std::string& name = "12345678_20100315_1405",
+                        const ImportOptions& options = {}) {
+        ImportOptions o = options;
+        if (o.workstation.empty()) o.workstation = "WS-TEST";
+        return ImportDataLog(db(), bytes, name + ".DataLog", o);
+    }
+
+    // One integer of the first row of `sql` (with text parameters bound in order).
+    int64_t Scalar(const std::string& sql, const std::vector<std::string>& params = {}) {
+        auto st = db().Prepare(sql);
+        EXPECT_NE(st, nullptr) << db().LastError();
+        if (!st) return -1;
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            st->BindText(static_cast<int>(i + 1), params[i]);
+        }
+        EXPECT_EQ(st->Step(), StepResult::Row) << sql << ": " << db().LastError();
+        return st->Int(0);
+    }
+
+    // Every row of every table as text, in key order: two equal dumps mean nothing changed.
+    std::string Dump() {
+        static const char* const kTables[] = {
+            "SELECT * FROM schema_version",
+            "SELECT * FROM instruments ORDER BY serial",
+            "SELECT * FROM downloads ORDER BY sha256",
+            "SELECT * FROM sessions ORDER BY serial, start_minute",
+            "SELECT * FROM session_minutes ORDER BY serial, start_minute, seq",
+            "SELECT * FROM events ORDER BY download_sha256, file_offset",
+            "SELECT * FROM audit ORDER BY id",
+        };
+        std::string text;
+        for (const char* sql : kTables) {
+            auto st = db().Prepare(sql);
+            EXPECT_NE(st, nullptr) << db().LastError();
+            if (!st) continue;
+            text += std::string(sql) + "\n";
+            while (st->Step() == StepResult::Row) {
+                for (int c = 0; c < st->ColumnCount(); ++c) {
+                    text += (st->IsNull(c) ? std::string("NULL") : st->Text(c)) + "|";
+                }
+                text += "\n";
+            }
+        }
+        return text;
+    }
+
+  private:
+    std::filesystem::path dir_;
+    std::unique_ptr<Database> db_;
+};
+
+}  // namespace tw::archive::test

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "archive/core/Audit.h"
+#include "archive/core/Queries.h"
+#include "archive/core/Schema.h"
+#include "tests/archive/ArchiveFixture.h"
+#include "tests/archive/FleetData.h"
+
+namespace tw::archive::test {
+namespace {
+
+class Schema : public ArchiveTest {};
+
+TEST_P(Schema, ANewArchiveHasTheCurrentSchema) {
+    std::string error;
+    EXPECT_EQ(ReadSchemaVersion(db(), error), kSchemaVersion) << error;
+    std::vector<std::string> tables;
+    ASSERT_TRUE(db().ListTables(tables));
+    EXPECT_EQ(tables, (std::vector<std::string>{"audit", "downloads", "events", "instruments",
+                                                "schema_version", "session_minutes", "sessions"}));
+    // Opening it again migrates nothing and keeps one version row.
+    Disconnect();
+    Reconnect();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM schema_version"), 1);
+    EXPECT_EQ(Scalar("SELECT version FROM schema_version"), kSchemaVersion);
+}
+
+// An archive made by the first release (schema 1: no events, no audit trail, no indexes), with a
+// session in it, opened by this program.
+TEST_P(Schema, AnArchiveOfSchemaOneIsMigratedAndKeepsItsData) {
+    ASSERT_TRUE(db().ExecuteScript(
+        "DROP TABLE audit; DROP TABLE events; DROP TABLE session_minutes; DROP TABLE sessions; "
+        "DROP TABLE downloads; DROP TABLE instruments; DROP TABLE schema_version;"));
+    std::string error;
+    ASSERT_TRUE(Migrate(db(), error, 1)) << error;
+    EXPECT_EQ(ReadSchemaVersion(db(), error), 1);
+    ASSERT_TRUE(db().ExecuteScript(
+        "INSERT INTO instruments VALUES ('A100', '2019-01-01 10:00:00');"
+        "INSERT INTO downloads VALUES ('ab', 'A100', 'A100_20190101_1000.DataLog', 8244, "
+        "'2019-01-01 10:00', '2019-01-01 10:00:05', 'OLD-PC', 'download', 10, 2);"
+        "INSERT INTO sessions VALUES ('A100', 10000000, 'ab', 2, 2, 'OLD', 3000, 2900, 2900, 100,"
+        " 90, 2, 0, 0, 0, 0, 1, 0);"
+        "INSERT INTO session_minutes VALUES ('A100', 10000000, 0, 0, 2153382372, 101, 3000, 0);"
+        "INSERT INTO session_minutes VALUES ('A100', 10000000, 1, 1, 2170159588, 101, 2900, 4);"));
+    Disconnect();
+
+    Reconnect();
+    EXPECT_EQ(ReadSchemaVersion(db(), error), kSchemaVersion) << error;
+    std::vector<SessionRow> rows;
+    ASSERT_TRUE(FindSessions(db(), {.statusLine = 5}, rows, error)) << error;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, "OLD");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM session_minutes"), 2);
+    // What the later schemas added works on it.
+    ASSERT_TRUE(AppendAudit(
+        db(), {{2024, 1, 1, 0, 0, 0, 0}, "WS", "u", 1, "A100", "Self-Test", "", "", "done"}, error))
+        << error;
+    for (const FleetFile& f : Fleet()) ASSERT_TRUE(ImportDataLog(db(), f.bytes, f.name).ok);
+    std::vector<InstrumentRow> instruments;
+    ASSERT_TRUE(ListInstruments(db(), instruments, error)) << error;
+    ASSERT_EQ(instruments.size(), 2u);
+    EXPECT_EQ(instruments[0].sessions, 3);  // the old session and two new ones
+}
+
+TEST_P(Schema, AnArchiveOfALaterVersionIsLeftAsItIs) {
+    ASSERT_TRUE(db().ExecuteScript("UPDATE schema_version SET version = 99"));
+    const std::string before = Dump();
+    Disconnect();
+    std::string error;
+    EXPECT_EQ(OpenArchive(Location(), error), nullptr);
+    EXPECT_NE(error.find("later version of the program (schema 99; this one knows up to " +
+                         std::to_string(kSchemaVersion) + ")"),
+              std::string::npos)
+        << error;
+    ReconnectWithoutMigrating();
+    EXPECT_EQ(Dump(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Schema, TW_ARCHIVE_ENGINES, EngineName);
+
+}  // namespace
+}  // namespace tw::archive::test
