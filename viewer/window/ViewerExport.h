@@ -20,7 +20,7 @@ namespace chart {
 class ChartModel;
 }
 
-// Standard image of the toolbar button: the document with the blue arrow.
+// Standard image of the toolbar button: the page with the blue arrow (image 36).
 inline constexpr int kExportImage = 36;
 
 enum class ViewerExportKind { SessionCsv, SessionJson, ChartPng, ChartPdf, ChartSvg };
