@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#ifdef TW_WITH_ARCHIVE
+#include "cli/ArchiveCommands.h"
+#endif
 #include "cli/DeviceCommands.h"
 #include "cli/FileCommands.h"
 #include "cli/TagCommands.h"
@@ -32,6 +35,10 @@ void PrintUsage(std::ostream& out) {
     tw::cli::PrintFileCommandsHelp(out);
 #ifdef TW_WITH_CHART
     tw::cli::PrintChartCommandsHelp(out);
+#endif
+#ifdef TW_WITH_ARCHIVE
+    out << "\nFleet archive:\n";
+    tw::cli::PrintArchiveCommandsHelp(out);
 #endif
     out << "\nGlobal options:\n"
            "  --simulator        use the built-in simulated interface box and instrument\n"
@@ -96,6 +103,12 @@ int main(int argc, char** argv) {
 #ifdef TW_WITH_CHART
     if (tw::cli::IsChartCommand(command)) {
         return tw::cli::RunChartCommand(command, rest, std::cout, std::cerr);
+    }
+#endif
+#ifdef TW_WITH_ARCHIVE
+    if (tw::cli::IsArchiveCommand(command)) {
+        return tw::cli::RunArchiveCommand(rest, std::cout, std::cerr,
+                                          tw::cli::SystemArchiveDefaults());
     }
 #endif
     if (tw::cli::IsFileCommand(command)) {

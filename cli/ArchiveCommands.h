@@ -1,0 +1,28 @@
+// tarnwick-cli archive [--database URL] COMMAND: the fleet archive from the command line —
+// import DataLog files and folders, list sessions and instruments, show an instrument's audit
+// trail.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tw::cli {
+
+// Where the archive is when the command line does not say.
+struct ArchiveDefaults {
+    std::string settingsPath;  // read for [Archive] Database= unless --settings names another
+    std::string sqlitePath;    // the SQLite archive when that setting is empty
+};
+// The settings file and the archive.sqlite of the program's folders.
+ArchiveDefaults SystemArchiveDefaults();
+
+bool IsArchiveCommand(const std::string& name);
+// Runs "archive" with the words after it (program-wide options among them). Returns 0 when
+// everything was done, 1 when anything failed (the reason on `err`, or a file's error line on
+// `out`), 2 for wrong usage (with a usage line on `err`).
+int RunArchiveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      const ArchiveDefaults& defaults);
+void PrintArchiveCommandsHelp(std::ostream& out);
+
+}  // namespace tw::cli
