@@ -136,7 +136,7 @@ TEST_F(NoDisplayProcessTest, HelpVersionAndOptionErrorsNeedNoDisplay) {
         {"", "--version", 0, version, ""},
         {"QT_QPA_PLATFORM=offscreen", "--version", 0, version, ""},
         {"", "--simulator --version", 0, version, ""},
-        {"", "--help", 0, "Usage: tarnwick [--simulator]\n", ""},
+        {"", "--help", 0, "Usage: tarnwick [--simulator] [FILE.DataLog...]\n", ""},
         {"", "--no-such-option", 2, "", "tarnwick: unknown option '--no-such-option'\n"},
     };
     for (const Case& c : cases) {
