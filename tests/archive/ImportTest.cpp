@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "archive/core/Import.h"
 #include "archive/core/Queries.h"
 #include "archive/core/Sha256.h"
@@ -184,6 +186,67 @@ TEST_P(Import, OverlappingDownloadsKeepTheCopyWithMoreMinutes) {
         EXPECT_EQ(instruments[0].minutesOfUse, 2 + kept + 1);
         EXPECT_EQ(instruments[0].lastDownload, "2010-03-16 10:00");
     }
+}
+
+// Workstations that import the same overlapping downloads at the same time, each in its own
+// order, end with what one importer ends with.
+TEST_P(Import, ParallelImportersOfOverlappingDownloadsCountNothingTwice) {
+    // Download d holds sessions d, d + 1 and d + 2 with 2 + d minutes each, so the copy of
+    // session s with the most minutes is the one of download s, whatever the order.
+    constexpr int kDownloads = 6;
+    std::vector<Bytes> files;
+    for (int d = 0; d < kDownloads; ++d) {
+        FileBuilder b = FileBuilder::WithHeader("P1", "01.04.2010", "10:0" + std::to_string(d));
+        for (int s = d; s < d + 3; ++s) b.Start(kMarch15 + 1440 * s).MinuteRun(0, 1 + d);
+        files.push_back(b);
+    }
+    const auto sessionsAndMinutes = [this] {
+        std::string text;
+        for (const char* sql :
+             {"SELECT * FROM sessions ORDER BY serial, start_minute",
+              "SELECT * FROM session_minutes ORDER BY serial, start_minute, seq"}) {
+            auto st = db().Prepare(sql);
+            while (st->Step() == StepResult::Row) {
+                for (int c = 0; c < st->ColumnCount(); ++c) text += st->Text(c) + "|";
+                text += "\n";
+            }
+        }
+        return text;
+    };
+    for (const Bytes& f : files) ASSERT_TRUE(ArchiveTest::Import(f, "one importer").ok);
+    const std::string expected = sessionsAndMinutes();
+    ASSERT_TRUE(
+        db().ExecuteScript("DELETE FROM session_minutes; DELETE FROM sessions; DELETE FROM events; "
+                           "DELETE FROM downloads; DELETE FROM instruments;"));
+
+    constexpr int kImporters = 4;
+    std::vector<std::unique_ptr<Database>> connections;
+    for (int i = 0; i < kImporters; ++i) connections.push_back(Connect());
+    std::vector<std::vector<ImportResult>> results(kImporters);
+    std::vector<std::thread> importers;
+    for (int i = 0; i < kImporters; ++i) {
+        importers.emplace_back([&, i] {
+            for (int k = 0; k < kDownloads; ++k) {
+                // Importer i starts at download i and runs backwards every other time.
+                const int d = (i % 2 == 0 ? i + k : i - k + kDownloads) % kDownloads;
+                ImportOptions o;
+                o.workstation = "WS-" + std::to_string(i);
+                results[i].push_back(ImportDataLog(*connections[i], files[d], "parallel", o));
+            }
+        });
+    }
+    for (std::thread& t : importers) t.join();
+
+    int newSessions = 0;
+    for (const auto& perImporter : results) {
+        for (const ImportResult& r : perImporter) {
+            ASSERT_TRUE(r.ok) << r.error;
+            newSessions += r.newSessions;
+        }
+    }
+    EXPECT_EQ(newSessions, kDownloads + 2);  // sessions 0 to 7, each new once
+    EXPECT_EQ(Scalar("SELECT count(*) FROM downloads"), kDownloads);
+    EXPECT_EQ(sessionsAndMinutes(), expected);
 }
 
 TEST_P(Import, AFileWithoutHeaderNeedsASerialNumber) {
