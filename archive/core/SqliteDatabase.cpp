@@ -116,7 +116,7 @@ StepResult SqliteStatement::Step() {
         case SQLITE_ROW:
             return StepResult::Row;
         case SQLITE_DONE:
-            changed_ = sqlite3_changes64(db_.Handle());
+            changed_ = sqlite3_changes(db_.Handle());  // changes64 needs SQLite 3.37
             return StepResult::Done;
         default:
             db_.Fail();
