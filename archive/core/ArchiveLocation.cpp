@@ -3,6 +3,7 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "archive/core/Schema.h"
 #include "archive/core/SqliteDatabase.h"
@@ -22,6 +23,55 @@ std::string Trimmed(const std::string& s) {
     const std::size_t first = s.find_first_not_of(" \t");
     if (first == std::string::npos) return {};
     return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// The keys of a libpq key=value string ("host=a dbname='my db' password=x").
+std::vector<std::string> ConnectionKeys(const std::string& conn) {
+    std::vector<std::string> keys;
+    std::size_t i = 0;
+    const auto blank = [&conn](std::size_t at) {
+        return std::isspace(static_cast<unsigned char>(conn[at])) != 0;
+    };
+    while (i < conn.size()) {
+        while (i < conn.size() && blank(i)) ++i;
+        const std::size_t keyStart = i;
+        while (i < conn.size() && conn[i] != '=' && !blank(i)) ++i;
+        if (i > keyStart) keys.push_back(Lower(conn.substr(keyStart, i - keyStart)));
+        while (i < conn.size() && blank(i)) ++i;
+        if (i < conn.size() && conn[i] == '=') ++i;
+        while (i < conn.size() && blank(i)) ++i;
+        if (i < conn.size() && conn[i] == '\'') {
+            for (++i; i < conn.size() && conn[i] != '\''; ++i) {
+                if (conn[i] == '\\') ++i;
+            }
+            ++i;
+        } else {
+            while (i < conn.size() && !blank(i)) ++i;
+        }
+    }
+    return keys;
+}
+
+// True when a PostgreSQL connection string carries a password: a "password" key, a
+// "user:password@" in a URI, or a "password=" parameter of a URI.
+bool HoldsPassword(const std::string& conn) {
+    const std::string lower = Lower(conn);
+    const std::size_t scheme = lower.find("://");
+    if (scheme == std::string::npos) {
+        for (const std::string& key : ConnectionKeys(conn)) {
+            if (key == "password") return true;
+        }
+        return false;
+    }
+    const std::size_t authorityEnd = lower.find_first_of("/?", scheme + 3);
+    const std::string authority = lower.substr(scheme + 3, authorityEnd - (scheme + 3));
+    const std::size_t at = authority.rfind('@');
+    if (at != std::string::npos && authority.substr(0, at).find(':') != std::string::npos) {
+        return true;
+    }
+    const std::size_t query = lower.find('?');
+    return query != std::string::npos &&
+           ("&" + lower.substr(query + 1)).find("&password=") != std::string::npos;
 }
 
 }  // namespace
@@ -59,7 +109,16 @@ std::optional<ArchiveLocation> ArchiveLocationFromSettings(const IniFile& ini,
     if (value.empty()) return ArchiveLocation{ArchiveLocation::Kind::Sqlite, defaultSqlitePath};
     if (Lower(value) == "off") return ArchiveLocation{ArchiveLocation::Kind::Off, {}};
     auto location = ParseDatabaseUrl(value, error);
-    if (!location) error = "[Archive] Database= in the settings file: " + error;
+    if (!location) {
+        error = "[Archive] Database= in the settings file: " + error;
+    } else if (location->kind == ArchiveLocation::Kind::Postgresql && HoldsPassword(value)) {
+        // Every user of the computer may read the settings file.
+        error =
+            "[Archive] Database= in the settings file holds a password, and every user of this "
+            "computer can read that file: take the password out and put it in the user's "
+            "~/.pgpass (or a service of PGSERVICE)";
+        location.reset();
+    }
     return location;
 }
 

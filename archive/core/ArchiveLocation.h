@@ -30,7 +30,9 @@ std::string DefaultArchivePath(const AppFolders& folders);
 std::optional<ArchiveLocation> ParseDatabaseUrl(const std::string& url, std::string& error);
 
 // The settings file's choice, [Archive] Database=: empty (or absent) the SQLite file
-// `defaultSqlitePath`, "off" (any letter case) no archive, otherwise a database URL.
+// `defaultSqlitePath`, "off" (any letter case) no archive, otherwise a database URL. A
+// PostgreSQL connection string with a password is refused: the password belongs in the user's
+// ~/.pgpass or a PGSERVICE service, not in a file every user can read.
 std::optional<ArchiveLocation> ArchiveLocationFromSettings(const IniFile& ini,
                                                            const std::string& defaultSqlitePath,
                                                            std::string& error);

@@ -156,6 +156,26 @@ TEST(ArchiveLocationTest, DatabaseUrlsAndTheSetting) {
         EXPECT_EQ(location->kind, *c.kind) << c.setting;
         EXPECT_EQ(location->target, c.target) << c.setting;
     }
+    // A password in the settings file is refused, wherever the connection string holds it.
+    for (const char* setting :
+         {"host=h password=secret dbname=fleet", "host=h PASSWORD = 'with blank' dbname=fleet",
+          "postgresql://tech:secret@h/fleet",
+          "postgresql://h/fleet?sslmode=require&password=secret"}) {
+        const IniFile ini = IniFile::Parse(std::string("[Archive]\nDatabase=") + setting + "\n");
+        std::string error;
+        EXPECT_FALSE(ArchiveLocationFromSettings(ini, "/data/archive.sqlite", error)) << setting;
+        EXPECT_NE(error.find("holds a password"), std::string::npos) << error;
+        EXPECT_NE(error.find("~/.pgpass"), std::string::npos) << error;
+    }
+    // Not a password: a user without one, a value that only mentions the word.
+    for (const char* setting :
+         {"postgresql://tech@h/fleet", "host=h user=password dbname=fleet",
+          "host=h application_name='password=x' dbname=fleet", "service=fleet"}) {
+        const IniFile ini = IniFile::Parse(std::string("[Archive]\nDatabase=") + setting + "\n");
+        std::string error;
+        EXPECT_TRUE(ArchiveLocationFromSettings(ini, "/data/archive.sqlite", error))
+            << setting << ": " << error;
+    }
     // No [Archive] section at all: the default file.
     std::string error;
     const auto location = ArchiveLocationFromSettings(IniFile::Parse(""), "/d/a.sqlite", error);
