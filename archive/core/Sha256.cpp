@@ -62,6 +62,7 @@ void Sha256::Block(const uint8_t* p) {
 }
 
 void Sha256::Update(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return;  // an empty span may have no data pointer for memcpy
     length_ += bytes.size();
     std::size_t i = 0;
     if (buffered_ > 0) {
