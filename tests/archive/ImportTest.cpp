@@ -5,8 +5,10 @@
 #include "archive/core/Import.h"
 #include "archive/core/Queries.h"
 #include "archive/core/Sha256.h"
+#include "sim/DataMemoryGenerator.h"
 #include "tests/archive/ArchiveFixture.h"
 #include "tests/viewer/Fixtures.h"
+#include "viewer/core/SessionModel.h"
 
 namespace tw::archive::test {
 namespace {
@@ -247,6 +249,71 @@ TEST_P(Import, ParallelImportersOfOverlappingDownloadsCountNothingTwice) {
     EXPECT_EQ(newSessions, kDownloads + 2);  // sessions 0 to 7, each new once
     EXPECT_EQ(Scalar("SELECT count(*) FROM downloads"), kDownloads);
     EXPECT_EQ(sessionsAndMinutes(), expected);
+}
+
+// A simulated instrument's memory, downloaded twice: first a download that broke off just before
+// the last minute record of one of its sessions, then the whole memory. The archive ends as if it
+// had only the whole one: the broken-off session completed, nothing else changed or doubled.
+TEST_P(Import, AWholeDownloadCompletesOneThatBrokeOff) {
+    sim::DataMemoryConfig config;
+    config.seed = 7;
+    const sim::GeneratedMemory gen = sim::GenerateDataMemory(config);
+    Bytes whole = FileBuilder::WithHeader("55555", "01.01.2024", "08:00").Truncate(84);
+    whole.insert(whole.end(), gen.image.begin(), gen.image.end());
+
+    // The cut: the last minute record of the first session (in file order) with two minutes or
+    // more that another session follows.
+    const viewer::SessionModel model(whole);
+    const auto& events = model.Decoded().events;
+    std::size_t cut = 0;
+    for (std::size_t i = 0; i < events.size() && cut == 0; ++i) {
+        if (events[i].kind != viewer::RecordKind::SessionStart) continue;
+        std::vector<uint64_t> minutes;
+        std::size_t k = i + 1;
+        for (; k < events.size() && events[k].kind != viewer::RecordKind::SessionStart; ++k) {
+            if (events[k].kind == viewer::RecordKind::MinuteData)
+                minutes.push_back(events[k].offset);
+        }
+        if (minutes.size() >= 2 && k < events.size()) cut = minutes.back();
+    }
+    ASSERT_GT(cut, 0u);
+    const Bytes brokenOff(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+    const std::size_t sessionsThere = viewer::SessionModel(brokenOff).SessionCount();
+    ASSERT_LT(sessionsThere, model.SessionCount());
+
+    // Everything of the sessions but the download each copy came from.
+    const auto archived = [this] {
+        std::string text;
+        for (const char* sql :
+             {"SELECT serial, start_minute, duration_minutes, minute_records, name, "
+              "pressure_start_psi, pressure_end_psi, pressure_lowest_psi, air_used_psi, "
+              "temperature_highest_f, minutes_radio_link, minutes_evacuation_confirmed, "
+              "minutes_evacuation, minutes_low_battery_alarm, minutes_temperature_alarm, "
+              "minutes_manual_alarm, minutes_motion_alarm FROM sessions "
+              "ORDER BY serial, start_minute",
+              "SELECT * FROM session_minutes ORDER BY serial, start_minute, seq"}) {
+            auto st = db().Prepare(sql);
+            while (st->Step() == StepResult::Row) {
+                for (int c = 0; c < st->ColumnCount(); ++c) text += st->Text(c) + "|";
+                text += "\n";
+            }
+        }
+        return text;
+    };
+    ASSERT_TRUE(ArchiveTest::Import(whole, "55555_20240101_0800").ok);
+    const std::string expected = archived();
+    ASSERT_TRUE(
+        db().ExecuteScript("DELETE FROM session_minutes; DELETE FROM sessions; DELETE FROM events; "
+                           "DELETE FROM downloads; DELETE FROM instruments;"));
+
+    const ImportResult first = ArchiveTest::Import(brokenOff, "55555_20240101_0800");
+    ASSERT_TRUE(first.ok) << first.error;
+    const ImportResult second = ArchiveTest::Import(whole, "55555_20240101_0800_2");
+    ASSERT_TRUE(second.ok) << second.error;
+    EXPECT_EQ(second.alreadyArchived, static_cast<int>(sessionsThere));
+    EXPECT_EQ(second.replacedSessions, 1);
+    EXPECT_EQ(second.newSessions, static_cast<int>(model.SessionCount() - sessionsThere));
+    EXPECT_EQ(archived(), expected);
 }
 
 TEST_P(Import, AFileWithoutHeaderNeedsASerialNumber) {
