@@ -169,7 +169,7 @@ std::vector<std::string> ReadOutLines(const ChartModel& chart, std::size_t index
     const Series& pressure = chart.series[kPressureSeries];
     if (index >= pressure.points.size()) return lines;
     const DataPoint& p = pressure.points[index];
-    lines.push_back(DayMonthYearTime(InstrumentTime(static_cast<int64_t>(p.x))));
+    lines.push_back(ProgramDateTime(static_cast<int64_t>(p.x)));
     lines.push_back("Pressure: " + std::to_string(static_cast<int>(p.y)) + " psi");
     const Series& temperature = chart.series[kTemperatureSeries];
     if (temperature.active && index < temperature.points.size()) {

@@ -37,7 +37,8 @@ void SelectSession(ChartModel& chart, const Session* selected);
 // The minute of the session under the cursor: the index of the pressure point nearest to
 // `xMinutes` (the points of all nine series share their indices); none without points.
 std::optional<std::size_t> NearestMinute(const ChartModel& chart, double xMinutes);
-// The read-out of that minute: "dd.mm.yyyy hh:mm", "Pressure: N psi", "Temperature: N °F" while
+// The read-out of that minute: its date and time as the windows show dates (ProgramDateTime),
+// "Pressure: N psi", "Temperature: N °F" while
 // the temperature series is shown, and the title of each status line that is on.
 std::vector<std::string> ReadOutLines(const ChartModel& chart, std::size_t index);
 

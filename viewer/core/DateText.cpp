@@ -1,5 +1,7 @@
 #include "viewer/core/DateText.h"
 
+#include "platform/DateFormat.h"
+
 namespace tw::viewer {
 
 namespace {
@@ -94,6 +96,11 @@ std::string Clock(const LocalDateTime& t) {
         *dst++ = ':';
         return Put2(dst, v.minute);
     });
+}
+
+std::string ProgramDateTime(int64_t instrumentMinutes) {
+    const LocalDateTime t = InstrumentTime(instrumentMinutes);
+    return FormatDateTime(GlobalFormatSettings().shortDateFormat, t) + " " + Clock(t);
 }
 
 }  // namespace tw::viewer

@@ -23,4 +23,8 @@ std::string IsoMinute(const LocalDateTime& t);         // "yyyy-mm-dd hh:mm"
 std::string ClockWithSeconds(const LocalDateTime& t);  // "hh:nn:ss"
 std::string Clock(const LocalDateTime& t);             // "hh:nn"
 
+// An instrument time as the program's windows show dates: the program's short date format (the
+// one the date fields use) and "hh:nn".
+std::string ProgramDateTime(int64_t instrumentMinutes);
+
 }  // namespace tw::viewer

@@ -16,6 +16,10 @@ std::string SessionCaption(const Session& s) {
     return SessionStartText(s) + " - " + std::to_string(s.duration) + " min.";
 }
 
+std::string SessionCaptionShown(const Session& s) {
+    return ProgramDateTime(s.startMinutes) + " - " + std::to_string(s.duration) + " min.";
+}
+
 std::string SessionStartEventLine(const Session& s, const DataLog& log) {
     return EventLine({s.startOffset, s.startMinutes, RecordKind::SessionStart}, log);
 }

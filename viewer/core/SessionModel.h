@@ -15,6 +15,9 @@ namespace tw::viewer {
 
 // Texts of a session as the session list and the session table show them.
 std::string SessionCaption(const Session& s);      // "dd.mm.yyyy hh:mm - N min."
+// The caption as the viewer window lists it: the start in the program's date format
+// (ProgramDateTime), " - N min.".
+std::string SessionCaptionShown(const Session& s);
 std::string SessionSortKeyText(const Session& s);  // "yyyymmddhhmm" of the start
 std::string SessionStartText(const Session& s);    // "dd.mm.yyyy hh:mm" of the start
 // The event line of the session's start record (the session table's third column).

@@ -24,6 +24,7 @@
 #include "shell/FitFormToScreen.h"
 #include "viewer/chart/SessionChart.h"
 #include "viewer/chart/SessionChartView.h"
+#include "viewer/core/DateText.h"
 #include "viewer/core/EventLog.h"
 #include "viewer/core/FileCheck.h"
 #include "viewer/core/HexDump.h"
@@ -261,7 +262,7 @@ void TEEpromDataViewForm::FillSessionTable() {
     for (std::size_t i = 0; i < model_->SessionCount(); ++i) {
         const Session& s = model_->SessionAt(i);
         QTreeWidgetItem* item = cl->AddRow(
-            {Utf8(SessionSortKeyText(s)), Utf8(SessionStartText(s)),
+            {Utf8(SessionSortKeyText(s)), Utf8(ProgramDateTime(s.startMinutes)),
              Utf8(SessionStartEventLine(s, log)), QString::number(s.duration),
              QString::number(s.startMinutes), Utf8(s.hasName ? DisplayName(s.name) : "")});
         item->setData(0, kSessionIndexRole, QVariant::fromValue<qulonglong>(i));
@@ -277,7 +278,7 @@ void TEEpromDataViewForm::FillSessionList() {
         const QTreeWidgetItem* source = cl->topLevelItem(row);
         const Session* s = SessionOfItem(source);
         if (s == nullptr) continue;
-        const QString caption = Utf8(SessionCaption(*s));
+        const QString caption = Utf8(SessionCaptionShown(*s));
         QTreeWidgetItem* item = glist->AddRow({caption});
         item->setToolTip(0, caption);
         item->setData(0, kSessionIndexRole, source->data(0, kSessionIndexRole));

@@ -40,10 +40,7 @@ QStringList AlarmTitles(const SessionSummary& s) {
     return titles;
 }
 
-QString SummaryDateTime(int64_t minutes) {
-    return Utf8(
-        FormatDateTime(GlobalFormatSettings().shortDateFormat + " hh:nn", InstrumentTime(minutes)));
-}
+QString SummaryDateTime(int64_t minutes) { return Utf8(ProgramDateTime(minutes)); }
 
 QList<SummaryRow> SummaryRows(const SessionSummary& s, bool showTemperature) {
     QList<SummaryRow> rows = {

@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 #include <functional>
 
+#include "platform/DateFormat.h"
 #include "tests/viewer/chart/ChartFixtures.h"
 #include "viewer/chart/SessionChartView.h"
 
@@ -122,6 +123,12 @@ TEST_F(ChartView, WheelZoomsAroundTheMouseAndDoubleClickOrEscapeUndo) {
 // minute under the mouse; the arrow keys move it minute by minute; it leaves the plot with the
 // mouse.
 TEST_F(ChartView, ReadOutOfTheMinuteUnderTheMouseAndTheKeys) {
+    // Dates as the program's windows show them: in its short date format.
+    struct Restore {
+        FormatSettings saved = GlobalFormatSettings();
+        ~Restore() { GlobalFormatSettings() = saved; }
+    } restore;
+    GlobalFormatSettings().shortDateFormat = "dd.mm.yyyy";
     const struct {
         double minute;
         std::vector<std::string> lines;
@@ -141,6 +148,8 @@ TEST_F(ChartView, ReadOutOfTheMinuteUnderTheMouseAndTheKeys) {
     QTest::keyClick(&view_, Qt::Key_Left);
     QTest::keyClick(&view_, Qt::Key_Right);
     EXPECT_EQ(view_.CursorReadOut().front(), "15.03.2010 13:02");
+    GlobalFormatSettings().shortDateFormat = "yyyy-mm-dd";
+    EXPECT_EQ(view_.CursorReadOut().front(), "2010-03-15 13:02");
     // The read-out is drawn: the screen differs from the chart without it.
     const QImage with = view_.grab().toImage();
     view_.SetCursor(std::nullopt);

@@ -135,7 +135,7 @@ TEST_F(ViewerTest, SessionListShowsNamesAndMarksAlarms) {
     controls::TCListView* list = form->glist();
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(Column(list, kSessionCaptionColumn),
-              QStringList({"15.03.2010 12:30 - 3 min.", "16.03.2010 08:00 - 2 min."}));
+              QStringList({"2010-03-15 12:30 - 3 min.", "2010-03-16 08:00 - 2 min."}));
     EXPECT_EQ(Column(list, kSessionNameColumn), QStringList({"ANNA SMITH", ""}));
     // Row 0 has every alarm; row 1 only lost the radio link, which is no alarm.
     EXPECT_TRUE(SessionRowHasAlarmMark(list->topLevelItem(0)));

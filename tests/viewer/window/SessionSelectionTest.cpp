@@ -16,7 +16,7 @@ TEST_F(ViewerTest, SelectingASessionFillsTheNineSeries) {
     auto form = Open(WriteFile(QStringLiteral("f.DataLog"), TwoSessionFile()), 3);
     ASSERT_EQ(form->glist()->topLevelItemCount(), 2);
     // Row 0 is the earlier session although it comes second in the file.
-    EXPECT_EQ(form->glist()->topLevelItem(0)->text(0), QStringLiteral("15.03.2010 12:30 - 3 min."));
+    EXPECT_EQ(form->glist()->topLevelItem(0)->text(0), QStringLiteral("2010-03-15 12:30 - 3 min."));
     SelectRow(form->glist(), 0);
     const chart::ChartModel& c = ChartOf(*form);
 

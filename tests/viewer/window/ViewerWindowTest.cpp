@@ -206,7 +206,7 @@ TEST_F(ViewerTest, DebugPageShowsDumpEventLogAndSessionTable) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(cl->columnWidth(i), widths[i]) << i;
     ASSERT_EQ(cl->topLevelItemCount(), 2);
     const QStringList first = {QStringLiteral("201003151230"),
-                               QStringLiteral("15.03.2010 12:30"),
+                               QStringLiteral("2010-03-15 12:30"),
                                QStringLiteral("[160]  -  01 51 E1 AE  - 15.03.2010 12:30"),
                                QStringLiteral("3"),
                                QString::number(kMarch15),
