@@ -36,6 +36,14 @@ void SessionChartView::UndoZoom() {
     model_.UndoZoom();
     update();
     if (was) emit ZoomUndone();
+    ReportZoom();
+}
+
+void SessionChartView::ReportZoom() {
+    const bool active = model_.zoom.Active();
+    if (active == zoomReported_) return;
+    zoomReported_ = active;
+    emit ZoomActiveChanged(active);
 }
 
 ChartLayout SessionChartView::CurrentLayout() const { return LayoutChart(model_, QRectF(rect())); }
@@ -124,6 +132,7 @@ void SessionChartView::wheelEvent(QWheelEvent* event) {
     } else if (was) {
         emit ZoomUndone();
     }
+    ReportZoom();
     event->accept();
 }
 
@@ -234,6 +243,7 @@ void SessionChartView::FinishZoomDrag(const QPoint& end) {
     model_.zoom = before;
     model_.zoom.x = x;
     if (model_.zoom.x != before.x) emit Zoomed();
+    ReportZoom();
 }
 
 }  // namespace tw::viewer::chart

@@ -33,6 +33,7 @@ class SessionChartView : public QWidget {
     void Refresh() {
         cursor_.reset();
         update();
+        ReportZoom();
     }
 
     void UndoZoom();
@@ -59,6 +60,8 @@ class SessionChartView : public QWidget {
     void Zoomed();
     void ZoomUndone();
     void Scrolled();
+    // The chart became zoomed or shows everything again, by any way (a reset button follows it).
+    void ZoomActiveChanged(bool active);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -75,12 +78,15 @@ class SessionChartView : public QWidget {
 
     void FinishZoomDrag(const QPoint& end);
     void PaintCursor(QPainter& p, const ChartLayout& layout) const;
+    // Emits ZoomActiveChanged when the zoom state differs from the last one reported.
+    void ReportZoom();
 
     ChartModel model_;
     Drag drag_ = Drag::None;
     QPoint dragStart_;
     QPoint dragNow_;
     std::optional<std::size_t> cursor_;
+    bool zoomReported_ = false;
 };
 
 }  // namespace tw::viewer::chart

@@ -54,6 +54,12 @@ QFont HeaderLabelFont() {
     return font;
 }
 
+void FitHeaderValues(const DiagramPageControls& c) {
+    for (QLabel* label : {c.lSerial, c.lTag, c.lUploadTime, c.lCumPressure, c.LCumTime}) {
+        label->resize(std::max(label->width(), label->sizeHint().width()), kLabelHeight);
+    }
+}
+
 DiagramPageControls BuildDiagramPage(QWidget* page) {
     DiagramPageControls c;
 

@@ -61,4 +61,8 @@ struct DiagramPageControls {
 // Fills `page` with the panels, labels, session list and chart.
 DiagramPageControls BuildDiagramPage(QWidget* page);
 
+// Widens the header's value labels to their texts (never narrower than designed), so that no
+// value is cut off ("16777215 minutes" in a bold substitute font).
+void FitHeaderValues(const DiagramPageControls& c);
+
 }  // namespace tw::viewer

@@ -40,6 +40,9 @@ namespace tw::viewer {
 
 namespace {
 
+// The standard image of an arrow curving left: back to the whole session.
+constexpr int kResetZoomImage = 15;
+
 // Item data of a session list or session table row: the session's index in the model.
 constexpr int kSessionIndexRole = Qt::UserRole;
 
@@ -111,6 +114,17 @@ void TEEpromDataViewForm::BuildControls() {
     CPageControl1_->addTab(TabSheet2_, QStringLiteral("Debug"));
     diagram_ = BuildDiagramPage(TabSheet1_);
     debugPage_ = BuildDebugPage(TabSheet2_);
+
+    // Reset zoom, while the chart is zoomed; Escape and a double-click on the chart do the same.
+    QAction* resetZoom = CToolBar1_->addAction(CImageList1_->Icon(kResetZoomImage),
+                                               QStringLiteral("Reset zoom"));
+    resetZoom->setObjectName(QStringLiteral("DoResetZoom"));
+    resetZoom->setToolTip(QStringLiteral("Reset zoom: show the whole session (Esc or a "
+                                         "double-click on the chart)"));
+    resetZoom->setEnabled(false);
+    connect(resetZoom, &QAction::triggered, Chart1(), &chart::SessionChartView::UndoZoom);
+    connect(Chart1(), &chart::SessionChartView::ZoomActiveChanged, resetZoom,
+            &QAction::setEnabled);
 
     // The file warning line goes between the header panel and the chart. It never widens the
     // window: a text longer than the line is cut, and its tool tip holds all of it.
@@ -184,6 +198,7 @@ void TEEpromDataViewForm::FormShow() {
         diagram_.Label7->show();
         diagram_.lTag->show();
         diagram_.lTag->setText(FindFirstNameTag());
+        FitHeaderValues(diagram_);
     }
     SetupAxes();
 }
@@ -207,6 +222,7 @@ void TEEpromDataViewForm::FillHeaderLabels() {
     diagram_.lUploadTime->setText(Utf8(UploadTimeText(log)));
     diagram_.LCumTime->setText(Utf8(CumulativeTimeText(model_->Settings())));
     diagram_.lCumPressure->setText(Utf8(CumulativePressurizationsText(model_->Settings())));
+    FitHeaderValues(diagram_);
 }
 
 void TEEpromDataViewForm::ShowFileWarnings() {

@@ -3,12 +3,16 @@
 // one go to the opener; a closed one is deleted.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QAction>
 #include <QDropEvent>
+#include <QWheelEvent>
 #include <QMimeData>
 #include <QPointer>
 #include <QUrl>
 
 #include "ViewerFixtures.h"
+#include "controls/CToolBar.h"
+#include "viewer/chart/SessionChartView.h"
 #include "viewer/core/SessionModel.h"
 #include "viewer/window/DataMemoryViewer.h"
 
@@ -61,6 +65,43 @@ TEST_F(FreeViewer, SeveralAtOnceEachWithItsFileAndDropsGoToTheOpener) {
     b->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(b.isNull());
+}
+
+// The toolbar's Reset zoom is enabled exactly while the chart is zoomed, whichever way the zoom
+// came or went, and shows the whole session again.
+TEST_F(FreeViewer, ResetZoomFollowsTheChart) {
+    // Two sessions of an hour each.
+    FileBuilder b = FileBuilder::WithHeader();
+    for (const uint32_t start : {kMarch15, kMarch16}) {
+        b.Start(start);
+        for (uint8_t minute = 0; minute < 60; ++minute) b.Minute(minute, 0x5A, 0x01, 0x20);
+    }
+    auto form = Open(WriteFile("two.DataLog", b.Build()));
+    auto* reset = form->findChild<QAction*>(QStringLiteral("DoResetZoom"));
+    ASSERT_NE(reset, nullptr);
+    EXPECT_TRUE(form->CToolBar1()->actions().contains(reset));
+    EXPECT_FALSE(reset->icon().isNull());
+    EXPECT_FALSE(reset->isEnabled());
+    chart::SessionChartView* view = form->Chart1();
+    SelectRow(form->glist(), 0);
+    const chart::Range full = view->Model().VisibleXRange();
+    const auto zoomIn = [view] {
+        const chart::ChartLayout layout = view->CurrentLayout();
+        QWheelEvent e(layout.plot.center(), view->mapToGlobal(layout.plot.center()), {},
+                      QPoint(0, 240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view, &e);
+    };
+    zoomIn();
+    EXPECT_TRUE(reset->isEnabled());
+    reset->trigger();
+    EXPECT_FALSE(reset->isEnabled());
+    EXPECT_EQ(view->Model().VisibleXRange(), full);
+    // Another session shows unzoomed: the button follows.
+    zoomIn();
+    ASSERT_TRUE(reset->isEnabled());
+    SelectRow(form->glist(), 1);
+    EXPECT_FALSE(view->Model().zoom.Active());
+    EXPECT_FALSE(reset->isEnabled());
 }
 
 }  // namespace

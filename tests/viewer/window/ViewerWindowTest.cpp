@@ -58,6 +58,24 @@ TEST_F(ViewerTest, HeaderLabelsComeFromTheFile) {
     }
 }
 
+// The largest values the header can hold are shown whole: no value label is narrower than its
+// text.
+TEST_F(ViewerTest, HeaderValuesAreNeverCutOff) {
+    Bytes file = FileBuilder::WithHeader("12345678901234567890", "28.12.2026", "23:59").Build();
+    // A settings area of 0xFF bytes: cumulative time 16777215 minutes, 65535 pressurizations.
+    file.resize(84 + 64);
+    std::fill(file.begin() + 84, file.end(), 0xFF);
+    auto form = Open(WriteFile(QStringLiteral("big.DataLog"), file));
+    ASSERT_EQ(form->LCumTime()->text(), "16777215 minutes");
+    for (QLabel* label : {form->lSerial(), form->lUploadTime(), form->LCumTime(),
+                          form->lCumPressure()}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        // Inside the header panel.
+        EXPECT_LE(label->geometry().right(), label->parentWidget()->width());
+    }
+}
+
 TEST_F(ViewerTest, TabsAreOfferedOnlyWithTheDebugSetting) {
     struct DebugCase {
         const char* line;  // nullptr: no settings file
