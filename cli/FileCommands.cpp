@@ -226,35 +226,26 @@ int RunFileCommand(const std::string& name, const std::vector<std::string>& args
         PrintHeader(out, log);
     } else {
         const SessionModel model(std::move(log));
+        // The sessions --session K names (numbered as the session list numbers them): K alone,
+        // else every session.
+        std::size_t first = 0;
+        std::size_t end = model.SessionCount();
+        if (p.session) {
+            const auto k = SessionNumber(*p.session, model.SessionCount());
+            if (!k) {
+                return UsageError(err, *info,
+                                  file + " has no session " + *p.session + " (it has " +
+                                      std::to_string(model.SessionCount()) + ")");
+            }
+            first = *k - 1;
+            end = *k;
+        }
         if (name == "sessions") {
             PrintSessions(out, model);
         } else if (name == "minutes") {
             viewer::ChunkedWriter w(out);
-            if (p.session) {
-                const auto k = SessionNumber(*p.session, model.SessionCount());
-                if (!k) {
-                    return UsageError(err, *info,
-                                      file + " has no session " + *p.session + " (it has " +
-                                          std::to_string(model.SessionCount()) + ")");
-                }
-                PrintMinutes(w, model.SessionAt(*k - 1));
-            } else {
-                for (const viewer::Session& s : model.Sessions()) PrintMinutes(w, s);
-            }
+            for (std::size_t i = first; i < end; ++i) PrintMinutes(w, model.SessionAt(i));
         } else if (name == "summary") {
-            // Session K alone, else every session; numbered as the session list numbers them.
-            std::size_t first = 0;
-            std::size_t end = model.SessionCount();
-            if (p.session) {
-                const auto k = SessionNumber(*p.session, model.SessionCount());
-                if (!k) {
-                    return UsageError(err, *info,
-                                      file + " has no session " + *p.session + " (it has " +
-                                          std::to_string(model.SessionCount()) + ")");
-                }
-                first = *k - 1;
-                end = *k;
-            }
             std::vector<viewer::SessionSummary> summaries;
             for (std::size_t i = first; i < end; ++i) {
                 summaries.push_back(viewer::Summarise(model, i));

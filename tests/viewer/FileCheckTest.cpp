@@ -13,6 +13,7 @@
 #include "cli/FileCommands.h"
 #include "sim/DataMemoryGenerator.h"
 #include "tests/support/TestFolder.h"
+#include "tests/viewer/FileFolderFixture.h"
 #include "tests/viewer/Fixtures.h"
 #include "viewer/core/EventLog.h"
 #include "viewer/core/FileCheck.h"
@@ -23,6 +24,7 @@ namespace {
 
 using test::Bytes;
 using test::FileBuilder;
+using test::FileFolderTest;
 using test::kMarch15;
 using Kind = FileWarningKind;
 
@@ -219,24 +221,7 @@ TEST(FileCheck, RealDownloadsAreNeverWarnedAbout) {
 }
 
 // Each class of file through the file commands.
-class FileClasses : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = tw::test::TestFolder("tw_viewer_check_");
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::string Write(const std::string& name, const Bytes& bytes) {
-        const std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        return path;
-    }
-
-    std::filesystem::path dir_;
-};
+class FileClasses : public FileFolderTest {};
 
 // A download of the simulated instrument, 256 pages of 32 bytes, serial 12345678.
 Bytes Download() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/FileCommands.h"
+#include "tests/viewer/FileFolderFixture.h"
 #include "tests/viewer/Fixtures.h"
 #include "tests/viewer/JsonCheck.h"
 #include "tests/support/TestFolder.h"
@@ -16,6 +17,7 @@ namespace {
 
 using test::Bytes;
 using test::FileBuilder;
+using test::FileFolderTest;
 using test::kMarch15;
 
 const std::string kSep(49, '-');
@@ -37,35 +39,13 @@ Bytes TwoSessionFile() {
     return file;
 }
 
-class FileCommands : public ::testing::Test {
+class FileCommands : public FileFolderTest {
   protected:
     void SetUp() override {
-        dir_ = tw::test::TestFolder("tw_viewer_cli_");
-        std::filesystem::create_directories(dir_);
+        FileFolderTest::SetUp();
         file_ = Write("two.DataLog", TwoSessionFile());
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    std::string Write(const std::string& name, const Bytes& bytes) {
-        const std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        return path;
-    }
-
-    struct Result {
-        int status;
-        std::string out;
-        std::string err;
-    };
-    Result Run(const std::string& command, const std::vector<std::string>& args) {
-        std::ostringstream out, err;
-        const int status = cli::RunFileCommand(command, args, out, err);
-        return {status, out.str(), err.str()};
-    }
-
-    std::filesystem::path dir_;
     std::string file_;
 };
 

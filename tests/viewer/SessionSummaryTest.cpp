@@ -10,6 +10,7 @@
 
 #include "cli/FileCommands.h"
 #include "tests/support/TestFolder.h"
+#include "tests/viewer/FileFolderFixture.h"
 #include "tests/viewer/Fixtures.h"
 #include "tests/viewer/JsonCheck.h"
 #include "viewer/core/DateText.h"
@@ -20,6 +21,7 @@ namespace {
 
 using test::Bytes;
 using test::FileBuilder;
+using test::FileFolderTest;
 using test::kMarch15;
 
 // Flag byte bits of a minute data record.
@@ -181,42 +183,26 @@ TEST(SessionSummary, FiguresOfSessionsWithKnownMinutes) {
     }
 }
 
-class SummaryCommand : public ::testing::Test {
+class SummaryCommand : public FileFolderTest {
   protected:
     void SetUp() override {
-        dir_ = tw::test::TestFolder("tw_viewer_summary_");
-        std::filesystem::create_directories(dir_);
+        FileFolderTest::SetUp();
         file_ = Write("two.DataLog", TwoSessionFile());
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    std::string Write(const std::string& name, const Bytes& bytes) {
-        const std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        return path;
-    }
-
-    struct Result {
-        int status;
-        std::string out;
-        std::string err;
-    };
     // The error output without the warnings about files that do not look sound: the fixtures
     // are small images, and those warnings are not what these tests are about.
-    Result Run(const std::vector<std::string>& args) {
-        std::ostringstream out, err;
-        const int status = cli::RunFileCommand("summary", args, out, err);
-        std::istringstream lines(err.str());
+    static Result Run(const std::vector<std::string>& args) {
+        Result r = FileFolderTest::Run("summary", args);
+        std::istringstream lines(r.err);
         std::string errors;
         for (std::string line; std::getline(lines, line);) {
             if (line.rfind("tarnwick-cli: warning: ", 0) != 0) errors += line + "\n";
         }
-        return {status, out.str(), errors};
+        r.err = errors;
+        return r;
     }
 
-    std::filesystem::path dir_;
     std::string file_;
 };
 
