@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,18 @@ class ArchiveTest : public ::testing::TestWithParam<Engine> {
     }
 
     Database& db() { return *db_; }
+    // Every row the queries give, a line each with its columns followed by "|".
+    std::string RowsText(std::initializer_list<const char*> queries) {
+        std::string text;
+        for (const char* sql : queries) {
+            auto st = db().Prepare(sql);
+            while (st->Step() == StepResult::Row) {
+                for (int c = 0; c < st->ColumnCount(); ++c) text += st->Text(c) + "|";
+                text += "\n";
+            }
+        }
+        return text;
+    }
     const std::filesystem::path& Folder() const { return dir_; }
 
     ArchiveLocation Location() const {

@@ -203,17 +203,8 @@ TEST_P(Import, ParallelImportersOfOverlappingDownloadsCountNothingTwice) {
         files.push_back(b);
     }
     const auto sessionsAndMinutes = [this] {
-        std::string text;
-        for (const char* sql :
-             {"SELECT * FROM sessions ORDER BY serial, start_minute",
-              "SELECT * FROM session_minutes ORDER BY serial, start_minute, seq"}) {
-            auto st = db().Prepare(sql);
-            while (st->Step() == StepResult::Row) {
-                for (int c = 0; c < st->ColumnCount(); ++c) text += st->Text(c) + "|";
-                text += "\n";
-            }
-        }
-        return text;
+        return RowsText({"SELECT * FROM sessions ORDER BY serial, start_minute",
+                         "SELECT * FROM session_minutes ORDER BY serial, start_minute, seq"});
     };
     for (const Bytes& f : files) ASSERT_TRUE(ArchiveTest::Import(f, "one importer").ok);
     const std::string expected = sessionsAndMinutes();
@@ -283,22 +274,14 @@ TEST_P(Import, AWholeDownloadCompletesOneThatBrokeOff) {
 
     // Everything of the sessions but the download each copy came from.
     const auto archived = [this] {
-        std::string text;
-        for (const char* sql :
-             {"SELECT serial, start_minute, duration_minutes, minute_records, name, "
-              "pressure_start_psi, pressure_end_psi, pressure_lowest_psi, air_used_psi, "
-              "temperature_highest_f, minutes_radio_link, minutes_evacuation_confirmed, "
-              "minutes_evacuation, minutes_low_battery_alarm, minutes_temperature_alarm, "
-              "minutes_manual_alarm, minutes_motion_alarm FROM sessions "
-              "ORDER BY serial, start_minute",
-              "SELECT * FROM session_minutes ORDER BY serial, start_minute, seq"}) {
-            auto st = db().Prepare(sql);
-            while (st->Step() == StepResult::Row) {
-                for (int c = 0; c < st->ColumnCount(); ++c) text += st->Text(c) + "|";
-                text += "\n";
-            }
-        }
-        return text;
+        return RowsText(
+            {"SELECT serial, start_minute, duration_minutes, minute_records, name, "
+             "pressure_start_psi, pressure_end_psi, pressure_lowest_psi, air_used_psi, "
+             "temperature_highest_f, minutes_radio_link, minutes_evacuation_confirmed, "
+             "minutes_evacuation, minutes_low_battery_alarm, minutes_temperature_alarm, "
+             "minutes_manual_alarm, minutes_motion_alarm FROM sessions "
+             "ORDER BY serial, start_minute",
+             "SELECT * FROM session_minutes ORDER BY serial, start_minute, seq"});
     };
     ASSERT_TRUE(ArchiveTest::Import(whole, "55555_20240101_0800").ok);
     const std::string expected = archived();
