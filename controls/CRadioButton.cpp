@@ -71,9 +71,18 @@ bool TCRadioButton::BoxOnRight() const {
 }
 
 QRect TCRadioButton::CircleRect() const {
-    const int size = big_ ? 25 : 11;
-    const int left = BoxOnRight() ? width() - size : 1;
+    // x 1 to 11 and y 3 to 13, the right and bottom edges outside (big: to 25 and 27); on the
+    // right, from width - 11 (big: width - 25) to width - 1.
+    const int size = big_ ? 24 : 10;
+    const int left = BoxOnRight() ? width() - 1 - size : 1;
     return QRect(left, 3, size, size);
+}
+
+QRect TCRadioButton::DotRect() const {
+    const QRect circle = CircleRect();
+    // (3, 3) to (7, 7) within the circle's rectangle (big: (4, 4) to (20, 20)), edges outside.
+    return big_ ? QRect(circle.left() + 4, circle.top() + 4, 16, 16)
+                : QRect(circle.left() + 3, circle.top() + 3, 4, 4);
 }
 
 QColor TCRadioButton::CircleColor() const {
@@ -105,8 +114,7 @@ void TCRadioButton::paintEvent(QPaintEvent*) {
     p.setBrush(fill);
     p.drawEllipse(QRectF(circle).adjusted(0.5, 0.5, -0.5, -0.5));
     if (checked_) {
-        const QRect dot = big_ ? QRect(circle.left() + 4, circle.top() + 4, 17, 17)
-                               : QRect(circle.left() + 3, circle.top() + 3, 5, 5);
+        const QRect dot = DotRect();
         p.setPen(DotColor());
         p.setBrush(DotColor());
         p.drawEllipse(QRectF(dot).adjusted(0.5, 0.5, -0.5, -0.5));

@@ -31,6 +31,10 @@ class TCRadioButton : public BoxButton {
     void ApplyTheme();
 
     QRect CircleRect() const;
+
+    // The checked dot inside the circle.
+
+    QRect DotRect() const;
     QColor CircleColor() const;
     QColor DotColor() const;
 

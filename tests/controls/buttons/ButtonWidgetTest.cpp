@@ -316,6 +316,40 @@ TEST_F(BoxWidgets, RadioButtonGroups) {
     EXPECT_FALSE(b->Checked());
 }
 
+// The circle covers 10 x 10 pixels (big 24 x 24) from x 1 (right layout: to width - 1) and the
+// dot 4 x 4 (big 16 x 16) three (four) pixels inside it; the painted dot stays inside that.
+TEST_F(BoxWidgets, RadioCircleAndDotSizes) {
+    const struct {
+        bool big;
+        TRadioButtonLayout layout;
+        QRect circle;
+        QRect dot;
+    } cases[] = {
+        {false, TRadioButtonLayout::radioLeft, QRect(1, 3, 10, 10), QRect(4, 6, 4, 4)},
+        {true, TRadioButtonLayout::radioLeft, QRect(1, 3, 24, 24), QRect(5, 7, 16, 16)},
+        {false, TRadioButtonLayout::radioRight, QRect(110, 3, 10, 10), QRect(113, 6, 4, 4)},
+        {true, TRadioButtonLayout::radioRight, QRect(96, 3, 24, 24), QRect(100, 7, 16, 16)},
+    };
+    for (const auto& c : cases) {
+        auto* r = new TCRadioButton(form.get());
+        r->resize(121, 30);
+        r->SetBigRadioButton(c.big);
+        r->SetLayout(c.layout);
+        r->SetChecked(true);
+        EXPECT_EQ(r->CircleRect(), c.circle) << c.big;
+        EXPECT_EQ(r->DotRect(), c.dot) << c.big;
+        // No dark pixel of the dot outside its rectangle.
+        const QImage image = r->grab().toImage();
+        for (int y = c.circle.top(); y <= c.circle.bottom(); ++y) {
+            for (int x = c.circle.left(); x <= c.circle.right(); ++x) {
+                if (c.dot.contains(x, y)) continue;
+                EXPECT_GT(qGray(image.pixel(x, y)), 100) << x << "," << y << " big " << c.big;
+            }
+        }
+        delete r;
+    }
+}
+
 TEST_F(BoxWidgets, DisabledCheckedRadioShowsShadowDot) {
     auto* r = new TCRadioButton(form.get());
     r->SetChecked(true);
