@@ -70,7 +70,16 @@ QString NumberSortKey(const QString& text) {
 
 QString DateSortKey(const QString& text) {
     if (text.isEmpty()) return QStringLiteral("00000000");
-    // Characters 7-10, 4-5 and 1-2 (counting from 1); a shorter text gives what it has.
+    // A date in the program's short date format, whatever its order (yyyy-mm-dd, mm/dd/yyyy).
+    LocalDateTime date{};
+    if (TryStrToDate(text.toStdString(), date)) {
+        return QStringLiteral("%1%2%3")
+            .arg(date.year, 4, 10, QLatin1Char('0'))
+            .arg(date.month, 2, 10, QLatin1Char('0'))
+            .arg(date.day, 2, 10, QLatin1Char('0'));
+    }
+    // Otherwise characters 7-10, 4-5 and 1-2 (counting from 1), as a dd.mm.yyyy text has them;
+    // a shorter text gives what it has.
     return text.mid(6, 4) + text.mid(3, 2) + text.mid(0, 2);
 }
 

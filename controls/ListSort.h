@@ -38,8 +38,8 @@ SortKind DetectSortKind(const QStringList& texts, bool captionColumn,
                         const SortKindRules& rules = {});
 
 // The keys the comparisons work on: numbers left-padded with "0" to 20 characters (longer texts
-// unchanged); dates "dd.mm.yyyy" rearranged to "yyyymmdd" (characters 7-10, 4-5, 1-2), an empty
-// text as "00000000".
+// unchanged); dates as "yyyymmdd", read in the program's short date format (a text that does
+// not read as one: characters 7-10, 4-5, 1-2, as of "dd.mm.yyyy"), an empty text as "00000000".
 QString NumberSortKey(const QString& text);
 QString DateSortKey(const QString& text);
 

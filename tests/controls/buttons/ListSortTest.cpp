@@ -114,6 +114,28 @@ TEST_F(ListSort, Keys) {
     EXPECT_EQ(DateSortKey(""), "00000000");
 }
 
+// Date columns sort by the date in the program's format, whatever its field order.
+TEST_F(ListSort, DatesSortInEveryFormatsOrder) {
+    const struct {
+        const char* format;
+        char separator;
+        QStringList texts;  // in date order
+    } cases[] = {
+        {"dd.mm.yyyy", '.', {"31.12.2023", "01.03.2024", "15.06.2024"}},
+        {"yyyy-mm-dd", '-', {"2023-12-31", "2024-03-01", "2024-06-15"}},
+        {"mm/dd/yyyy", '/', {"12/31/2023", "03/01/2024", "06/15/2024"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        GlobalFormatSettings().shortDateFormat = c.format;
+        GlobalFormatSettings().dateSeparator = c.separator;
+        EXPECT_EQ(DateSortKey(c.texts[0]), "20231231");
+        const QStringList shuffled = {c.texts[2], c.texts[0], c.texts[1]};
+        EXPECT_EQ(Sorted(shuffled, false, false), c.texts);
+        EXPECT_EQ(Sorted(shuffled, false, true), (QStringList{c.texts[2], c.texts[1], c.texts[0]}));
+    }
+}
+
 TEST(ColumnSortStates, ThreeClicksAlternate) {
     ColumnSortStates states;
     EXPECT_TRUE(states.Toggle(1, 3)) << "first click ascending";
