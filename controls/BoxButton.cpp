@@ -3,11 +3,13 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "controls/Accessibility.h"
 #include "controls/ControlPaint.h"
 
 namespace tw::controls {
 
 BoxButton::BoxButton(HoverTracker& tracker, QWidget* parent) : QWidget(parent), tracker_(tracker) {
+    InstallControlAccessibility();
     resize(121, 17);
     setMouseTracking(true);
     tracker_.Attach(this);

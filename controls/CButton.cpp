@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "controls/Accessibility.h"
 #include "controls/ControlPaint.h"
 #include "controls/Theme.h"
 
@@ -17,6 +18,7 @@ HoverTracker& ButtonHoverTracker() {
 }
 
 TCButton::TCButton(QWidget* parent) : QWidget(parent) {
+    InstallControlAccessibility();
     resize(25, 25);
     setFocusPolicy(Qt::ClickFocus);  // not a tab stop by default
     setMouseTracking(true);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 
+#include "controls/Accessibility.h"
 #include "controls/CLabel.h"
 #include "controls/EditGeometry.h"
 #include "controls/Theme.h"
@@ -20,6 +21,8 @@ TCBoundLabel::TCBoundLabel(TCCustomEdit* edit) : QWidget(nullptr), edit_(edit) {
 
 void TCBoundLabel::SetCaption(const QString& caption) {
     caption_ = caption;
+    // Its edit is read aloud by its caption.
+    if (edit_) edit_->setAccessibleName(WithoutAccelerator(caption));
     update();
 }
 

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 
+#include "controls/Accessibility.h"
 #include "controls/ControlPaint.h"
 #include "controls/Theme.h"
 
@@ -12,6 +13,7 @@ TCGroupBox::TCGroupBox(QWidget* parent)
     : QWidget(parent),
       color_(QPalette().color(QPalette::Base)),
       colorBorder_(LibraryTheme().FrameColor()) {
+    InstallControlAccessibility();
     resize(185, 105);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "controls/Accessibility.h"
 #include "controls/ControlPaint.h"
 #include "controls/Theme.h"
 
@@ -35,6 +36,7 @@ void TCRadioButton::SetChecked(bool checked) {
     checked_ = checked;
     UpdateTabStop();
     update();
+    NotifyCheckedChanged(this);
     if (!checked) return;
     if (parentWidget()) {
         const auto siblings =

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "controls/Accessibility.h"
 #include "controls/ControlPaint.h"
 #include "controls/Theme.h"
 
@@ -29,6 +30,7 @@ void TCCheckBox::SetState(CheckBoxState state) {
     if (state == state_) return;
     state_ = state;
     update();
+    NotifyCheckedChanged(this);
     emit clicked();
 }
 

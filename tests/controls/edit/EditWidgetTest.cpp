@@ -1,6 +1,7 @@
 // The labelled edit through real key and mouse events.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
@@ -147,6 +148,16 @@ TEST_F(EditWidgetTest, EnterInAFieldStillPressesTheDialogsDefaultButton) {
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(field->text(), "ab");
+}
+
+// A screen reader reads an edit by its caption: the label is tied to it.
+TEST_F(EditWidgetTest, TheCaptionNamesTheEditForAssistiveTechnology) {
+    ASSERT_NE(edit_->cLabel(), nullptr);
+    edit_->cLabel()->SetCaption(QStringLiteral("Serial &ID"));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(edit_);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::EditableText);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Serial ID"));
 }
 
 TEST_F(EditWidgetTest, LeavingADateFieldCompletesTheYearOrWarns) {
