@@ -1,5 +1,6 @@
 #include "controls/CRadioButton.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "controls/Accessibility.h"
@@ -61,6 +62,35 @@ void TCRadioButton::SetLayout(TRadioButtonLayout layout) {
 void TCRadioButton::SetBigRadioButton(bool value) {
     big_ = value;
     update();
+}
+
+void TCRadioButton::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool back = key == Qt::Key_Up || key == Qt::Key_Left;
+    const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
+    if ((!back && !forward) || parentWidget() == nullptr) {
+        BoxButton::keyPressEvent(event);
+        return;
+    }
+    // The group in the order the parent keeps its children (the order they were made in, which
+    // is their tab order in these windows); disabled or hidden ones are passed over.
+    QList<TCRadioButton*> group;
+    for (TCRadioButton* r :
+         parentWidget()->findChildren<TCRadioButton*>(Qt::FindDirectChildrenOnly)) {
+        if (r->groupIndex_ == groupIndex_ && (r == this || (r->isEnabled() && r->isVisible()))) {
+            group.append(r);
+        }
+    }
+    const qsizetype at = group.indexOf(this);
+    if (group.size() < 2 || at < 0) {
+        event->accept();
+        return;
+    }
+    const qsizetype next = (at + (forward ? 1 : group.size() - 1)) % group.size();
+    TCRadioButton* target = group[next];
+    target->setFocus(Qt::TabFocusReason);
+    target->SetChecked(true);
+    event->accept();
 }
 
 void TCRadioButton::UpdateTabStop() {

@@ -42,6 +42,9 @@ class TCRadioButton : public BoxButton {
     void clicked();
 
   protected:
+    // The arrow keys move to the previous or next radio button of the group (same parent and
+    // group index, in their tab order) and check it, as radio groups do.
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool BoxOnRight() const override;
     bool Big() const override { return big_; }

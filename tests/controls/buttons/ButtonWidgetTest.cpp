@@ -350,6 +350,41 @@ TEST_F(BoxWidgets, RadioCircleAndDotSizes) {
     }
 }
 
+// The arrow keys move through a radio group and check what they reach: Down/Right to the next,
+// Up/Left to the previous, round at the ends, past disabled ones, never into another group.
+TEST_F(BoxWidgets, ArrowKeysMoveThroughARadioGroup) {
+    TCRadioButton* radios[4];
+    for (int i = 0; i < 4; ++i) {
+        radios[i] = new TCRadioButton(form.get());
+        radios[i]->move(10, 10 + 20 * i);
+        radios[i]->SetCaption(QStringLiteral("r%1").arg(i));
+    }
+    auto* other = new TCRadioButton(form.get());
+    other->SetGroupIndex(1);
+    other->move(10, 100);
+    other->SetChecked(true);
+    radios[2]->setEnabled(false);
+    Show();
+    radios[0]->SetChecked(true);
+    radios[0]->setFocus();
+    const struct {
+        int key;
+        int checked;  // index into radios
+    } steps[] = {
+        {Qt::Key_Down, 1}, {Qt::Key_Right, 3},  // 2 is disabled
+        {Qt::Key_Down, 0},                      // round to the first
+        {Qt::Key_Up, 3},   {Qt::Key_Left, 1},
+    };
+    for (const auto& step : steps) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, static_cast<Qt::Key>(step.key));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(radios[i]->Checked(), i == step.checked) << i;
+        EXPECT_EQ(QApplication::focusWidget(), radios[step.checked]);
+        EXPECT_TRUE(other->Checked()) << "another group is left alone";
+    }
+}
+
 TEST_F(BoxWidgets, DisabledCheckedRadioShowsShadowDot) {
     auto* r = new TCRadioButton(form.get());
     r->SetChecked(true);

@@ -1,8 +1,10 @@
 // What the main window's status bar says about the instrument window's actions, and the keyboard
 // shortcuts of the main actions.
 #include <QApplication>
+#include <set>
 
 #include "QelWindowFixture.h"
+#include "controls/CEdit.h"
 #include "shell/StatusBar.h"
 #include "sim/SimFaults.h"
 
@@ -61,6 +63,33 @@ TEST_F(StatusAndKeys, ShortcutsPressTheButtons) {
     EXPECT_EQ(MessageTexts(), (std::vector<QString>{"Load new Data?"}));
     EXPECT_EQ(messages_[0].options.defaultButton, controls::mbYes);
     EXPECT_EQ(ui().ReadQELBtn->toolTip(), "Read Settings (Ctrl+R)");
+}
+
+// On the keyboard alone: Tab reaches every enabled button of the window (at access level 2 all
+// of them), and Space on a reached button runs it.
+TEST_F(StatusAndKeys, TabReachesEveryButtonAndSpacePressesIt) {
+    Start(2);
+    ClickReadSettings();
+    QApplication::setActiveWindow(main_.get());
+    ui().iID->setFocus(Qt::TabFocusReason);
+    std::set<QWidget*> reached;
+    for (int i = 0; i < 80; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        reached.insert(focused);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    for (controls::TCButton* button :
+         {ui().ReadQELBtn, ui().WriteSettingsBtn, ui().SelfTestBtn, ui().CalibrationBtn,
+          ui().ResetBtn, ui().ClearLogBtn, ui().ShowDataBtn}) {
+        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        EXPECT_TRUE(reached.count(button)) << button->objectName().toStdString();
+    }
+    const size_t mark = Mark();
+    ui().ReadQELBtn->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ui().ReadQELBtn, Qt::Key_Space);
+    ASSERT_FALSE(Commands(mark).empty());
+    EXPECT_EQ(Commands(mark).front(), kIdentity);
 }
 
 TEST_F(StatusAndKeys, ShortcutsOfDisabledButtonsDoNothing) {

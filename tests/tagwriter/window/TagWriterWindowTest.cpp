@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <algorithm>
 #include <optional>
+#include <set>
 
 #include "sim/SimFaults.h"
 #include "tagwriter/core/TagText.h"
@@ -464,6 +465,24 @@ TEST_F(TagWindowFixture, ALongReadShowsThatItWaitsForTheReply) {
     figures.clear();
     ClickRead();
     EXPECT_TRUE(figures.empty());
+}
+
+// On the keyboard alone: Tab from the field reaches both buttons, and Space on one runs it.
+TEST_F(TagWindowFixture, TabReachesTheButtonsAndSpacePressesThem) {
+    Start();
+    window_->TagData()->setFocus(Qt::TabFocusReason);
+    std::set<QWidget*> reached;
+    for (int i = 0; i < 20; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        reached.insert(focused);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_TRUE(reached.count(window_->ReadTagBtn()));
+    EXPECT_TRUE(reached.count(window_->WriteTagBtn()));
+    window_->ReadTagBtn()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window_->ReadTagBtn(), Qt::Key_Space);
+    EXPECT_EQ(Commands(), "R");
 }
 
 TEST_F(TagWindowFixture, NothingElseStartsWhileTheBoxWorks) {
