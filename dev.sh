@@ -24,7 +24,7 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 PACKAGES=(
     g++ cmake ninja-build ccache pkg-config git
     qt6-base-dev qt6-svg-dev libgl-dev
-    libsodium-dev libsqlite3-dev
+    libsodium-dev libsqlite3-dev libpq-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xxd poppler-utils fonts-dejavu-core jq time
     clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64-posix

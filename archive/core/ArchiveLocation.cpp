@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "archive/core/PostgresDatabase.h"
 #include "archive/core/Schema.h"
 #include "archive/core/SqliteDatabase.h"
 
@@ -129,8 +130,8 @@ std::unique_ptr<Database> OpenArchive(const ArchiveLocation& location, std::stri
             error = "the archive is off ([Archive] Database=off in the settings file)";
             return nullptr;
         case ArchiveLocation::Kind::Postgresql:
-            error = "PostgreSQL archives are not built into this version yet; use sqlite:PATH";
-            return nullptr;
+            db = OpenPostgresDatabase(location.target, error);
+            break;
         case ArchiveLocation::Kind::Sqlite: {
             const std::filesystem::path folder =
                 std::filesystem::path(location.target).parent_path();

@@ -75,6 +75,9 @@ class Database {
     virtual bool Begin() = 0;
     virtual bool Commit() = 0;
     virtual bool Rollback() = 0;
+    // Inside a transaction: holds every other connection's schema change off until it ends
+    // (two workstations that start at once must not both migrate).
+    virtual bool LockSchema() = 0;
 
     virtual std::string LastError() const = 0;
 };

@@ -167,7 +167,7 @@ bool Migrate(Database& db, std::string& error, int target) {
     }
     while (*version < target) {
         Transaction tx(db);
-        if (!tx.IsOpen()) {
+        if (!tx.IsOpen() || !db.LockSchema()) {
             error = db.Location() + ": " + db.LastError();
             return false;
         }

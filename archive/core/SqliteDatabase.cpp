@@ -99,6 +99,8 @@ class SqliteDatabase final : public Database {
     bool Begin() override { return ExecuteScript("BEGIN IMMEDIATE"); }
     bool Commit() override { return ExecuteScript("COMMIT"); }
     bool Rollback() override { return ExecuteScript("ROLLBACK"); }
+    // BEGIN IMMEDIATE holds the whole file already.
+    bool LockSchema() override { return true; }
 
     std::string LastError() const override { return lastError_; }
 

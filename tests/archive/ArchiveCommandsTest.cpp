@@ -247,7 +247,7 @@ TEST_P(ArchiveCommands, TheSettingsFileChoosesTheArchive) {
   struct Case {
     const char *settings; // nullptr: no settings file
     int status;
-    std::string err;
+    std::string err; // how standard error begins
     std::string created;
   };
   const Case cases[] = {
@@ -259,10 +259,11 @@ TEST_P(ArchiveCommands, TheSettingsFileChoosesTheArchive) {
        "the settings "
        "file)\n",
        ""},
-      {"[Archive]\nDatabase=postgresql://fleet.example/archive\n", 1,
-       "tarnwick-cli archive: PostgreSQL archives are not built into this "
-       "version yet; use "
-       "sqlite:PATH\n",
+      // A server that is not there (no socket in that folder).
+      {"[Archive]\nDatabase=postgresql:///fleet?host=/nonexistent\n", 1,
+       "tarnwick-cli archive: cannot connect to PostgreSQL: connection to "
+       "server on socket \"/nonexistent/.s.PGSQL.5432\" failed: No such file "
+       "or directory",
        ""},
       {"[Archive]\nDatabase=fleet.sqlite\n", 1,
        "tarnwick-cli archive: [Archive] Database= in the settings file: "
@@ -286,7 +287,8 @@ TEST_P(ArchiveCommands, TheSettingsFileChoosesTheArchive) {
     }
     const Result r = RunWithSettings({"instruments"});
     EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+    EXPECT_EQ(r.err.empty(), c.err.empty());
     EXPECT_EQ(fs::exists(DefaultArchive()), c.created == DefaultArchive());
     EXPECT_EQ(fs::exists(other), c.created == other);
   }
@@ -303,6 +305,8 @@ TEST_P(ArchiveCommands, TheSettingsFileChoosesTheArchive) {
 }
 
 TEST_P(ArchiveCommands, ADamagedArchiveFailsWithExitOneAndIsLeftAsItIs) {
+  if (GetParam() != Engine::Sqlite)
+    GTEST_SKIP() << "an archive file is SQLite's";
   Disconnect();
   const std::string path = Location().target;
   fs::remove(path);
@@ -336,7 +340,9 @@ TEST_P(ArchiveCommands, TheProgramsExitStatus) {
            " missing.DataLog",
        1},
       {cli + " --settings off.ini archive instruments", 1},
-      {cli + " archive --database postgresql://h/db instruments", 1},
+      {cli + " archive --database postgresql:///db?host=/nonexistent "
+             "instruments",
+       1},
       {cli + " archive", 2},
       {cli + " archive" + db + " sessions --from yesterday", 2},
   };

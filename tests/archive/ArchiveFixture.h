@@ -2,10 +2,18 @@
 // is written with TEST_P, and is instantiated with TW_ARCHIVE_ENGINES; it gets an empty archive
 // of its own (db()), a second connection to it (Connect()), and its location as the command
 // line names it (Url()).
+//
+// PostgreSQL runs on the server that TW_TEST_POSTGRES names (a libpq key=value string; ./dev.sh
+// test starts one with scripts/pg-test-cluster.sh), each test in a database of its own. Without
+// the variable the PostgreSQL tests are skipped.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -16,6 +24,7 @@
 #include "archive/core/ArchiveLocation.h"
 #include "archive/core/Database.h"
 #include "archive/core/Import.h"
+#include "archive/core/PostgresDatabase.h"
 #include "archive/core/SqliteDatabase.h"
 #include "tests/support/TestFolder.h"
 
@@ -27,7 +36,46 @@ inline std::string EngineName(const ::testing::TestParamInfo<Engine>& info) {
     return info.param == Engine::Sqlite ? "Sqlite" : "Postgresql";
 }
 
-#define TW_ARCHIVE_ENGINES ::testing::Values(::tw::archive::Engine::Sqlite)
+#define TW_ARCHIVE_ENGINES \
+    ::testing::Values(::tw::archive::Engine::Sqlite, ::tw::archive::Engine::Postgresql)
+
+// The test server's connection string, or empty.
+inline std::string TestServer() {
+    const char* conn = std::getenv("TW_TEST_POSTGRES");
+    return conn != nullptr ? conn : "";
+}
+inline constexpr const char* kNoTestServer =
+    "no PostgreSQL server for the tests: TW_TEST_POSTGRES is not set. Start one with "
+    "\"scripts/pg-test-cluster.sh start\" and set TW_TEST_POSTGRES to what "
+    "\"scripts/pg-test-cluster.sh env FOLDER\" prints (./dev.sh test does both)";
+
+// A database of its own on the test server, dropped at the end.
+class ServerDatabase {
+  public:
+    // Empty connection string (and error set) when it cannot be created.
+    std::string Create(std::string& error) {
+        static std::atomic<int> counter{0};
+        admin_ = OpenPostgresDatabase(TestServer(), error);
+        if (!admin_) return {};
+        name_ = "tw_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+        // One statement a call: neither may run inside a transaction.
+        if (!admin_->ExecuteScript("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)") ||
+            !admin_->ExecuteScript("CREATE DATABASE " + name_)) {
+            error = admin_->LastError();
+            return {};
+        }
+        return TestServer() + " dbname=" + name_;
+    }
+    ~ServerDatabase() {
+        if (admin_ && !name_.empty()) {
+            admin_->ExecuteScript("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+        }
+    }
+
+  private:
+    std::unique_ptr<Database> admin_;
+    std::string name_;
+};
 
 class ArchiveTest : public ::testing::TestWithParam<Engine> {
   protected:
@@ -35,11 +83,19 @@ class ArchiveTest : public ::testing::TestWithParam<Engine> {
         dir_ = tw::test::TestFolder("tw_archive_");
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
+        if (GetParam() == Engine::Postgresql) {
+            if (TestServer().empty()) GTEST_SKIP() << kNoTestServer;
+            std::string error;
+            server_ = std::make_unique<ServerDatabase>();
+            conninfo_ = server_->Create(error);
+            ASSERT_FALSE(conninfo_.empty()) << "the test server: " << error;
+        }
         db_ = Connect();
         ASSERT_NE(db_, nullptr);
     }
     void TearDown() override {
         db_.reset();
+        server_.reset();
         std::filesystem::remove_all(dir_);
     }
 
@@ -59,9 +115,12 @@ class ArchiveTest : public ::testing::TestWithParam<Engine> {
     const std::filesystem::path& Folder() const { return dir_; }
 
     ArchiveLocation Location() const {
+        if (GetParam() == Engine::Postgresql) return {ArchiveLocation::Kind::Postgresql, conninfo_};
         return {ArchiveLocation::Kind::Sqlite, (dir_ / "archive.sqlite").string()};
     }
-    std::string Url() const { return "sqlite:" + Location().target; }
+    std::string Url() const {
+        return GetParam() == Engine::Postgresql ? conninfo_ : "sqlite:" + Location().target;
+    }
 
     // Another connection to the test's archive, schema brought up to date.
     std::unique_ptr<Database> Connect() {
@@ -73,7 +132,8 @@ class ArchiveTest : public ::testing::TestWithParam<Engine> {
     // A connection to the test's archive that leaves its schema as it is.
     std::unique_ptr<Database> ConnectWithoutMigrating() {
         std::string error;
-        auto db = OpenSqliteDatabase(Location().target, error);
+        auto db = GetParam() == Engine::Postgresql ? OpenPostgresDatabase(conninfo_, error)
+                                                   : OpenSqliteDatabase(Location().target, error);
         EXPECT_NE(db, nullptr) << error;
         return db;
     }
@@ -139,6 +199,8 @@ class ArchiveTest : public ::testing::TestWithParam<Engine> {
 
   private:
     std::filesystem::path dir_;
+    std::unique_ptr<ServerDatabase> server_;
+    std::string conninfo_;
     std::unique_ptr<Database> db_;
 };
 

@@ -1,0 +1,274 @@
+#include "archive/core/PostgresDatabase.h"
+
+#include <libpq-fe.h>
+
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace tw::archive {
+
+namespace {
+
+// A libpq message on one line: its line breaks and indents become blanks, the end trimmed.
+std::string OneLine(const char* message) {
+    std::string out;
+    bool blank = false;
+    for (const char* p = message != nullptr ? message : ""; *p != '\0'; ++p) {
+        if (*p == '\n' || *p == '\t' || *p == ' ') {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        out += *p;
+    }
+    return out;
+}
+
+void IgnoreNotice(void*, const char*) {}
+
+class PostgresDatabase;
+
+class PostgresStatement final : public Statement {
+  public:
+    PostgresStatement(PostgresDatabase& db, std::string name, int parameters)
+        : db_(db), name_(std::move(name)), params_(static_cast<std::size_t>(parameters)) {}
+    ~PostgresStatement() override;
+
+    void BindNull(int index) override { Set(index, std::nullopt); }
+    void BindInt(int index, int64_t value) override { Set(index, std::to_string(value)); }
+    void BindText(int index, std::string_view value) override {
+        Set(index, std::string(value));
+    }
+
+    StepResult Step() override;
+
+    int ColumnCount() const override { return result_ ? PQnfields(result_) : 0; }
+    bool IsNull(int column) const override {
+        return !HasRow() || PQgetisnull(result_, row_, column) != 0;
+    }
+    int64_t Int(int column) const override {
+        return HasRow() ? std::strtoll(PQgetvalue(result_, row_, column), nullptr, 10) : 0;
+    }
+    std::string Text(int column) const override {
+        if (!HasRow()) return {};
+        return std::string(PQgetvalue(result_, row_, column),
+                           static_cast<std::size_t>(PQgetlength(result_, row_, column)));
+    }
+    int64_t ChangedRows() const override { return changed_; }
+    void Reset() override {
+        Clear();
+        for (auto& p : params_) p.reset();
+    }
+
+  private:
+    void Set(int index, std::optional<std::string> value) {
+        // An index the statement has no "?" for is ignored, as SQLite ignores it.
+        if (index >= 1 && static_cast<std::size_t>(index) <= params_.size()) {
+            params_[static_cast<std::size_t>(index - 1)] = std::move(value);
+        }
+    }
+    bool HasRow() const { return result_ != nullptr && row_ >= 0 && row_ < PQntuples(result_); }
+    void Clear() {
+        if (result_ != nullptr) PQclear(result_);
+        result_ = nullptr;
+        row_ = -1;
+        ran_ = false;
+        changed_ = 0;
+    }
+
+    PostgresDatabase& db_;
+    std::string name_;
+    std::vector<std::optional<std::string>> params_;
+    PGresult* result_ = nullptr;
+    int row_ = -1;
+    bool ran_ = false;
+    int64_t changed_ = 0;
+};
+
+class PostgresDatabase final : public Database {
+  public:
+    explicit PostgresDatabase(PGconn* conn) : conn_(conn) {
+        PQsetNoticeProcessor(conn_, IgnoreNotice, nullptr);
+    }
+    ~PostgresDatabase() override { PQfinish(conn_); }
+
+    Engine Kind() const override { return Engine::Postgresql; }
+    std::string Location() const override {
+        const std::string host = PQhost(conn_) != nullptr ? PQhost(conn_) : "";
+        return "PostgreSQL database '" + std::string(PQdb(conn_)) + "' on " +
+               (host.empty() || host[0] == '/' ? "the socket in " + host : host) + ":" +
+               PQport(conn_);
+    }
+
+    std::unique_ptr<Statement> Prepare(std::string_view sql) override {
+        const std::string text = NumberedPlaceholders(sql);
+        int parameters = 0;
+        for (char c : sql) parameters += c == '?' ? 1 : 0;
+        const std::string name = "tw_" + std::to_string(++statements_);
+        PGresult* r = PQprepare(conn_, name.c_str(), text.c_str(), 0, nullptr);
+        const bool ok = Check(r, PGRES_COMMAND_OK);
+        PQclear(r);
+        if (!ok) return nullptr;
+        // "?" in literals were counted too; the server says how many there are.
+        PGresult* d = PQdescribePrepared(conn_, name.c_str());
+        if (Check(d, PGRES_COMMAND_OK)) parameters = PQnparams(d);
+        PQclear(d);
+        return std::make_unique<PostgresStatement>(*this, name, parameters);
+    }
+
+    bool ExecuteScript(std::string_view sql) override {
+        PGresult* r = PQexec(conn_, std::string(sql).c_str());
+        const bool ok = Check(r, PGRES_COMMAND_OK) ||
+                        (r != nullptr && PQresultStatus(r) == PGRES_TUPLES_OK);
+        PQclear(r);
+        return ok;
+    }
+
+    bool ListTables(std::vector<std::string>& names) override {
+        auto st = Prepare(
+            "SELECT table_name FROM information_schema.tables WHERE table_schema = "
+            "current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name COLLATE \"C\"");
+        if (!st) return false;
+        names.clear();
+        StepResult r;
+        while ((r = st->Step()) == StepResult::Row) names.push_back(st->Text(0));
+        return r == StepResult::Done;
+    }
+
+    // Rows are locked as they are written: a second writer of the same row waits for the first
+    // to end, and an insert that gives way sees the row the other committed.
+    bool Begin() override { return ExecuteScript("BEGIN"); }
+    bool Commit() override { return ExecuteScript("COMMIT") && Released(); }
+    bool Rollback() override { return ExecuteScript("ROLLBACK") && Released(); }
+    bool LockSchema() override {
+        // One key for every Tarnwick archive; released when the transaction ends.
+        return ExecuteScript("SELECT pg_advisory_xact_lock(7426378421)");
+    }
+
+    std::string LastError() const override { return lastError_; }
+
+    // Runs a prepared statement; null with LastError() set on failure.
+    PGresult* Run(const std::string& name, const std::vector<std::optional<std::string>>& params) {
+        std::vector<const char*> values;
+        values.reserve(params.size());
+        for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
+        PGresult* r = PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()),
+                                     values.data(), nullptr, nullptr, 0);
+        const ExecStatusType status = r != nullptr ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
+        Check(r, PGRES_COMMAND_OK);
+        PQclear(r);
+        return nullptr;
+    }
+
+    // A statement that is done with: dropped now, or when the failed transaction has ended.
+    void Drop(const std::string& name) {
+        if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+            dropLater_.push_back(name);
+        } else {
+            PQclear(PQexec(conn_, ("DEALLOCATE " + name).c_str()));
+        }
+    }
+
+  private:
+    // True when `r` has the status `expected`; otherwise LastError() tells why.
+    bool Check(PGresult* r, ExecStatusType expected) {
+        if (r != nullptr && PQresultStatus(r) == expected) return true;
+        const char* primary = r != nullptr ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)
+                                           : nullptr;
+        lastError_ = OneLine(primary != nullptr ? primary : PQerrorMessage(conn_));
+        if (lastError_.empty()) lastError_ = "the server gave no answer";
+        return false;
+    }
+    bool Released() {
+        for (const std::string& name : dropLater_) {
+            PQclear(PQexec(conn_, ("DEALLOCATE " + name).c_str()));
+        }
+        dropLater_.clear();
+        return true;
+    }
+
+    PGconn* conn_;
+    std::string lastError_;
+    uint64_t statements_ = 0;
+    std::vector<std::string> dropLater_;
+};
+
+PostgresStatement::~PostgresStatement() {
+    Clear();
+    db_.Drop(name_);
+}
+
+StepResult PostgresStatement::Step() {
+    if (!ran_) {
+        Clear();
+        ran_ = true;
+        result_ = db_.Run(name_, params_);
+        if (result_ == nullptr) return StepResult::Error;
+        const char* tuples = PQcmdTuples(result_);
+        changed_ = tuples != nullptr ? std::strtoll(tuples, nullptr, 10) : 0;
+    }
+    ++row_;
+    return row_ < PQntuples(result_) ? StepResult::Row : StepResult::Done;
+}
+
+}  // namespace
+
+std::string NumberedPlaceholders(std::string_view sql) {
+    std::string out;
+    int n = 0;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"') {
+            // Up to the closing quote; a doubled quote inside stands for itself.
+            const std::size_t end = sql.find(c, i + 1);
+            const std::size_t stop = end == std::string_view::npos ? sql.size() : end + 1;
+            out.append(sql.substr(i, stop - i));
+            i = stop - 1;
+        } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+            const std::size_t end = sql.find('\n', i);
+            const std::size_t stop = end == std::string_view::npos ? sql.size() : end;
+            out.append(sql.substr(i, stop - i));
+            i = stop - 1;
+        } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+            const std::size_t end = sql.find("*/", i + 2);
+            const std::size_t stop = end == std::string_view::npos ? sql.size() : end + 2;
+            out.append(sql.substr(i, stop - i));
+            i = stop - 1;
+        } else if (c == '?') {
+            out += '$' + std::to_string(++n);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::unique_ptr<Database> OpenPostgresDatabase(const std::string& conninfo, std::string& error,
+                                               int connectTimeoutSec) {
+    // The string's own connect_timeout, when it has one, comes later and wins.
+    const std::string timeout = std::to_string(connectTimeoutSec);
+    const char* keys[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {timeout.c_str(), conninfo.c_str(), nullptr};
+    PGconn* conn = PQconnectdbParams(keys, values, 1);
+    if (conn == nullptr) {
+        error = "cannot connect to PostgreSQL: out of memory";
+        return nullptr;
+    }
+    if (PQstatus(conn) != CONNECTION_OK) {
+        error = "cannot connect to PostgreSQL: " + OneLine(PQerrorMessage(conn));
+        PQfinish(conn);
+        return nullptr;
+    }
+    auto db = std::make_unique<PostgresDatabase>(conn);
+    // Quiet and predictable: no notices, texts in UTF-8.
+    if (!db->ExecuteScript("SET client_min_messages = warning; SET client_encoding = 'UTF8'")) {
+        error = db->Location() + ": " + db->LastError();
+        return nullptr;
+    }
+    return db;
+}
+
+}  // namespace tw::archive
