@@ -5,7 +5,8 @@
 //
 // PostgreSQL runs on the server that TW_TEST_POSTGRES names (a libpq key=value string; ./dev.sh
 // test starts one with scripts/pg-test-cluster.sh), each test in a database of its own. Without
-// the variable the PostgreSQL tests are skipped.
+// the variable the PostgreSQL tests are skipped: a fixture's own SetUp() returns when IsSkipped()
+// after ArchiveTest::SetUp().
 #pragma once
 
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@ class Queries : public ArchiveTest {
   protected:
     void SetUp() override {
         ArchiveTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         for (const FleetFile& f : Fleet()) {
             const ImportResult r = ImportDataLog(db(), f.bytes, f.name);
             ASSERT_TRUE(r.ok) << r.error;
