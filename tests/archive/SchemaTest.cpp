@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "archive/core/Audit.h"
 #include "archive/core/Queries.h"
 #include "archive/core/Schema.h"
@@ -60,6 +62,31 @@ TEST_P(Schema, AnArchiveOfSchemaOneIsMigratedAndKeepsItsData) {
     ASSERT_TRUE(ListInstruments(db(), instruments, error)) << error;
     ASSERT_EQ(instruments.size(), 2u);
     EXPECT_EQ(instruments[0].sessions, 3);  // the old session and two new ones
+}
+
+// Workstations that open a new, empty archive at the same moment: one migrates, the others wait
+// and find it done.
+TEST_P(Schema, WorkstationsThatStartAtOnceMigrateOnce) {
+    ASSERT_TRUE(db().ExecuteScript(
+        "DROP TABLE audit; DROP TABLE events; DROP TABLE session_minutes; DROP TABLE sessions; "
+        "DROP TABLE downloads; DROP TABLE instruments; DROP TABLE schema_version;"));
+    Disconnect();
+    constexpr int kWorkstations = 4;
+    std::vector<std::string> errors(kWorkstations, "not run");
+    std::vector<std::thread> workstations;
+    const ArchiveLocation location = Location();
+    for (int i = 0; i < kWorkstations; ++i) {
+        workstations.emplace_back([&errors, &location, i] {
+            std::string error;
+            const bool opened = OpenArchive(location, error) != nullptr;
+            errors[static_cast<std::size_t>(i)] = opened ? "" : error;
+        });
+    }
+    for (std::thread& t : workstations) t.join();
+    for (const std::string& e : errors) EXPECT_EQ(e, "");
+    Reconnect();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM schema_version"), 1);
+    EXPECT_EQ(Scalar("SELECT version FROM schema_version"), kSchemaVersion);
 }
 
 TEST_P(Schema, AnArchiveOfALaterVersionIsLeftAsItIs) {
