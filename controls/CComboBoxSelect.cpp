@@ -1,6 +1,8 @@
 #include "controls/CComboBoxSelect.h"
 
 #include <QListWidget>
+#include <QPointer>
+#include <QScopeGuard>
 
 #include "controls/CEdit.h"
 #include "controls/DropDownClock.h"
@@ -39,10 +41,15 @@ QWidget* TComboBoxSelectForm::KeyboardTarget() { return list_; }
 bool DropDownList(TCEdit* edit, const QStringList& entries) {
     SetLastCancelledDropDown(0);
     if (entries.isEmpty()) return false;
-    TComboBoxSelectForm form(edit, entries, edit->text(), edit->width());
-    const int result = form.RunAt(DropDownPosition(edit, form.size()));
-    if (result == TCDropDownForm::OK && !form.Chosen().isEmpty()) {
-        edit->setText(form.Chosen());
+    // On the heap, as the date picker: its window or the edit may go while it is open.
+    const QPointer<TCEdit> alive(edit);
+    const QPointer<TComboBoxSelectForm> form =
+        new TComboBoxSelectForm(edit, entries, edit->text(), edit->width());
+    const auto done = qScopeGuard([&form] { delete form.data(); });
+    const int result = form->RunAt(DropDownPosition(edit, form->size()));
+    if (!alive || !form) return false;
+    if (result == TCDropDownForm::OK && !form->Chosen().isEmpty()) {
+        edit->setText(form->Chosen());
         return true;
     }
     SetLastCancelledDropDown(TickCount());

@@ -1,6 +1,8 @@
 #include "controls/CCustomEditDropDate.h"
 
 #include <QPainter>
+#include <QPointer>
+#include <QScopeGuard>
 
 #include "controls/CEdit.h"
 #include "controls/DropDownClock.h"
@@ -59,14 +61,20 @@ QWidget* TCEditDateSelectForm::KeyboardTarget() { return calendar_->Grid(); }
 
 bool DropDownDate(TCEdit* edit) {
     SetLastCancelledDropDown(0);
-    TCEditDateSelectForm picker(edit);
+    // On the heap: the window it belongs to may close, and delete it, while it is open; the
+    // edit may go too. Neither is used after that.
+    const QPointer<TCEdit> alive(edit);
+    const QPointer<TCEditDateSelectForm> picker = new TCEditDateSelectForm(edit);
+    // Deleted on the way out, unless its window has deleted it already.
+    const auto done = qScopeGuard([&picker] { delete picker.data(); });
     LocalDateTime date;
     if (TryStrToDate(edit->text().toStdString(), date)) {
-        picker.HCalendar1()->GoToDate(QDate(date.year, date.month, date.day));
+        picker->HCalendar1()->GoToDate(QDate(date.year, date.month, date.day));
     }
-    const int result = picker.RunAt(DropDownPosition(edit, picker.size()));
+    const int result = picker->RunAt(DropDownPosition(edit, picker->size()));
+    if (!alive || !picker) return false;
     if (result == TCDropDownForm::OK) {
-        const QDate selected = picker.HCalendar1()->SelectedDate();
+        const QDate selected = picker->HCalendar1()->SelectedDate();
         LocalDateTime chosen;
         chosen.year = selected.year();
         chosen.month = selected.month();

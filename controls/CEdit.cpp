@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 #include "controls/CComboBoxSelect.h"
@@ -72,8 +73,11 @@ int TCEdit::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
     const auto platform = [&] {
         if (OnKeyDown) OnKeyDown(this, key, modifiers);
     };
+    // A drop-down runs a loop of its own, in which the edit may go: then the key ends there.
+    const QPointer<TCEdit> self(this);
     if (editStyle_.Ignore) {
         if (key == Qt::Key_F4 || key == Qt::Key_Down) DropDown();
+        if (!self) return 0;
         if (key == Qt::Key_F3) ClearText();
         platform();
         return key;
@@ -101,6 +105,7 @@ int TCEdit::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
     } else if (key == Qt::Key_F3) {
         ClearText();
     }
+    if (!self) return 0;
     // Type-ahead bookkeeping: with LookUp only the editing and navigation keys pass.
     if (editStyle_.LookUp()) {
         static constexpr int kPassing[] = {
@@ -315,6 +320,8 @@ void TCEdit::DropDown() {
     if (OnBeforeDropDown) OnBeforeDropDown(canDropDown, this);
     if (!canDropDown) return;
     if (OnDropDown) OnDropDown(this);
+    // The pickers run a loop of their own: this edit may be gone when they return.
+    const QPointer<TCEdit> self(this);
     bool selected = false;
     if (traits.dropDown == DropDownAction::DatePicker) {
         selected = DropDownDate(this);
@@ -324,6 +331,7 @@ void TCEdit::DropDown() {
         if (style == ceSex) entries = {QStringLiteral("Männlich"), QStringLiteral("Weiblich")};
         selected = DropDownList(this, entries);
     }
+    if (!self) return;
     if (selected && OnAfterSelect) OnAfterSelect(this);
     end(false);
     SetFocus();

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
@@ -45,12 +46,17 @@ int TCDropDownForm::RunAt(QPoint topLeft) {
     timer1_->start();
     TCDropDownForm* outer = g_current;
     g_current = this;
+    // The window the drop-down belongs to may close while it is open, and take the drop-down
+    // with it: the loop then ends as well, and nothing of this object is touched after it.
+    const QPointer<TCDropDownForm> self(this);
     if (result_ == None) {
         QEventLoop loop;
         connect(this, &TCDropDownForm::Finished, &loop, &QEventLoop::quit);
+        connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
         loop.exec();
     }
     g_current = outer;
+    if (!self) return Cancel;
     timer1_->stop();
     hide();
     // Hand the keyboard back to the window the drop-down belongs to.

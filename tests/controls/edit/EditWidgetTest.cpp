@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QDialog>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -158,6 +159,37 @@ TEST_F(EditWidgetTest, TheCaptionNamesTheEditForAssistiveTechnology) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->role(), QAccessible::EditableText);
     EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Serial ID"));
+}
+
+// The picker runs a loop of its own: when the edit, or the whole window with the picker, goes
+// while it is open, nothing uses what is gone (the sanitizer build would see it).
+TEST_F(EditWidgetTest, ThePickerOutlivesNeitherItsEditNorItsWindow) {
+    edit_->SetStyle(ceDate);
+    edit_->setText(QStringLiteral("15.03.2024"));
+    int afterSelect = 0;
+    edit_->OnAfterSelect = [&](TCEdit*) { ++afterSelect; };
+    // The edit goes, then the date is chosen.
+    EXPECT_TRUE(PressWithPicker(Qt::Key_F4, [&](TCEditDateSelectForm* picker) {
+        delete edit_;
+        edit_ = nullptr;
+        picker->SetModalResult(TCDropDownForm::OK);
+    }));
+    EXPECT_EQ(afterSelect, 0);
+
+    // The whole window goes with the picker open.
+    edit_ = new TCEdit(window_.get());
+    edit_->setGeometry(120, 40, 150, 19);
+    edit_->SetStyle(ceDate);
+    edit_->show();
+    Focus(edit_);
+    QPointer<TCEditDateSelectForm> opened;
+    EXPECT_TRUE(PressWithPicker(Qt::Key_F4, [&](TCEditDateSelectForm* picker) {
+        opened = picker;
+        window_.reset();
+        edit_ = nullptr;
+    }));
+    EXPECT_TRUE(opened.isNull());
+    EXPECT_EQ(TCDropDownForm::Current(), nullptr);
 }
 
 TEST_F(EditWidgetTest, LeavingADateFieldCompletesTheYearOrWarns) {
