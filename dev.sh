@@ -24,7 +24,7 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 PACKAGES=(
     g++ cmake ninja-build ccache pkg-config git
     qt6-base-dev qt6-svg-dev libgl-dev
-    libsodium-dev libsqlite3-dev libpq-dev
+    libsodium-dev libsqlite3-dev libpq-dev postgresql
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xxd poppler-utils fonts-dejavu-core jq time
     clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64-posix
@@ -59,6 +59,20 @@ configure() {
 build() {
     configure "$BUILD"
     cmake --build "$BUILD" -j "$JOBS"
+}
+
+# A throw-away PostgreSQL server for the archive tests (scripts/pg-test-cluster.sh), named to them
+# by TW_TEST_POSTGRES and stopped when this script ends, however it ends.
+PG_TEST_DIR=
+stop_test_server() {
+    if [ -n "$PG_TEST_DIR" ]; then "$ROOT/scripts/pg-test-cluster.sh" stop "$PG_TEST_DIR"; fi
+}
+start_test_server() {
+    trap stop_test_server EXIT
+    trap 'exit 130' INT TERM
+    PG_TEST_DIR=$("$ROOT/scripts/pg-test-cluster.sh" start)
+    TW_TEST_POSTGRES=$("$ROOT/scripts/pg-test-cluster.sh" env "$PG_TEST_DIR")
+    export TW_TEST_POSTGRES
 }
 
 # The desktop program's own rule (app/DisplayCheck.cpp): it can open its window when a Qt
@@ -115,6 +129,7 @@ case "$cmd" in
             exec "$ROOT/scripts/test-sanitize.sh" "$@"
         fi
         build
+        start_test_server
         (cd "$BUILD" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" "$@")
         ;;
     fuzz)
