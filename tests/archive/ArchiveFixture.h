@@ -53,7 +53,8 @@ inline constexpr const char* kNoTestServer =
 // A database of its own on the test server, dropped at the end.
 class ServerDatabase {
   public:
-    // Empty connection string (and error set) when it cannot be created.
+    // Empty connection string (and error set) when it cannot be created. It sorts texts as
+    // en-US does, as a server set up for a workshop commonly does, not by character codes.
     std::string Create(std::string& error) {
         static std::atomic<int> counter{0};
         admin_ = OpenPostgresDatabase(TestServer(), error);
@@ -61,7 +62,8 @@ class ServerDatabase {
         name_ = "tw_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
         // One statement a call: neither may run inside a transaction.
         if (!admin_->ExecuteScript("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)") ||
-            !admin_->ExecuteScript("CREATE DATABASE " + name_)) {
+            !admin_->ExecuteScript("CREATE DATABASE " + name_ +
+                                   " TEMPLATE template0 LOCALE_PROVIDER icu ICU_LOCALE 'en-US'")) {
             error = admin_->LastError();
             return {};
         }

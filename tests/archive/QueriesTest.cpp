@@ -104,6 +104,32 @@ TEST_P(Queries, Instruments) {
     EXPECT_EQ(rows[0].minutesOfUse, 5);
 }
 
+// Serial numbers sort by their characters' codes on every engine, whatever the server's locale
+// (the test server's databases sort texts as en-US does): capitals before small letters, '-'
+// before digits.
+TEST_P(Queries, SerialsSortByTheirCharacterCodes) {
+    const char* const serials[] = {"a200", "B1", "B-1"};
+    for (int i = 0; i < 3; ++i) {
+        ImportOptions o;
+        o.serialWithoutHeader = serials[i];
+        const Bytes bare = viewer::test::FileBuilder::Bare()
+                               .Start(At(2020, 1, 10, 8, 0))
+                               .MinuteRun(0, 1 + i);  // bytes of its own
+        ASSERT_TRUE(ImportDataLog(db(), bare, std::string(serials[i]) + ".DataLog", o).ok);
+    }
+    std::vector<InstrumentRow> rows;
+    std::string error;
+    ASSERT_TRUE(ListInstruments(db(), rows, error)) << error;
+    std::vector<std::string> order;
+    for (const InstrumentRow& r : rows) order.push_back(r.serial);
+    EXPECT_EQ(order, (std::vector<std::string>{"A100", "B-1", "B1", "B200", "a200"}));
+    const LocalDateTime day{2020, 1, 10, 0, 0, 0, 0};
+    EXPECT_EQ(Find({.fromDay = day, .toDay = day}),
+              (std::vector<std::string>{"A100 2020-01-10 08:00 SMITH J", "B-1 2020-01-10 08:00 ",
+                                        "B1 2020-01-10 08:00 ", "B200 2020-01-10 08:00 smithers",
+                                        "a200 2020-01-10 08:00 "}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Queries, TW_ARCHIVE_ENGINES, EngineName);
 
 }  // namespace
