@@ -3,14 +3,11 @@
 #include <cctype>
 #include <cstdio>
 
+#include "viewer/core/DateText.h"
+
 namespace tw::archive {
 
-std::string MinuteText(const LocalDateTime& t) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour,
-                  t.minute);
-    return text;
-}
+std::string MinuteText(const LocalDateTime& t) { return viewer::IsoMinute(t); }
 
 std::string SecondText(const LocalDateTime& t) {
     char text[40];

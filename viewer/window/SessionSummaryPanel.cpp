@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "platform/DateFormat.h"
 #include "viewer/core/DateText.h"
 
 namespace tw::viewer {
@@ -25,7 +24,7 @@ QString FirstOnText(int64_t firstMinutes, int64_t startMinutes) {
     const LocalDateTime first = InstrumentTime(firstMinutes);
     const LocalDateTime start = InstrumentTime(startMinutes);
     if (first.year == start.year && first.month == start.month && first.day == start.day)
-        return Utf8(FormatDateTime("hh:nn", first));
+        return Utf8(Clock(first));
     return SummaryDateTime(firstMinutes);
 }
 
