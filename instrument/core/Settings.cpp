@@ -180,4 +180,11 @@ std::string TemperatureText(uint8_t raw) {
     return std::to_string(f) + " °F";
 }
 
+std::string SettingsAuditText(const InstrumentSettings& s) {
+    return "Temperature alarm: " + TemperatureText(s.temperatureRaw) +
+           "; Cylinder: " + CylinderText(s.cylinder) + "; Regulator: " + RegulatorText(s.regulator) +
+           "; Time remaining: " + TimeRemainingText(s.timeRemaining) +
+           "; Tag memory: " + TagMemoryText(s.tagMemory);
+}
+
 }  // namespace tw::instrument

@@ -86,4 +86,8 @@ std::string TagMemoryText(uint8_t code);
 // "off" or the threshold in °F as the window shows it.
 std::string TemperatureText(uint8_t raw);
 
+// The settings as one line for the audit trail: "Temperature alarm: 160 °F; Cylinder: 4500 PSI;
+// Regulator: MMR; Time remaining: 0 PSI; Tag memory: Delete after 24 hours off".
+std::string SettingsAuditText(const InstrumentSettings& settings);
+
 }  // namespace tw::instrument

@@ -1,5 +1,6 @@
 #include "instrument/core/WriteInstrument.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "platform/DateFormat.h"
@@ -86,6 +87,38 @@ int WriteRequestsExpected(const InstrumentState& state) {
     return 7 + ReadRequestsExpected(state, /*withSettingsPage=*/true);
 }
 
+InstrumentSettings SettingsOfCommands(const std::vector<WriteCommand>& commands) {
+    InstrumentSettings s;
+    for (const WriteCommand& c : commands) {
+        switch (c.command) {
+            case Cmd::SetTemperatureAlarm: s.temperatureRaw = c.arg1; break;
+            case Cmd::SetCylinderType: s.cylinder = c.arg1; break;
+            case Cmd::SetRegulatorLocation: s.regulator = c.arg1; break;
+            case Cmd::SetTimeRemainingBasis: s.timeRemaining = c.arg1; break;
+            case Cmd::SetTagMemoryDuration: s.tagMemory = c.arg1; break;
+            default: break;
+        }
+    }
+    return s;
+}
+
+std::string ClockOfCommands(const std::vector<WriteCommand>& commands) {
+    int day = 0, month = 0, year = 0, hour = 0, minute = 0;
+    for (const WriteCommand& c : commands) {
+        if (c.command == Cmd::SetDate) {
+            day = FromBcd(c.arg1).value_or(0);
+            month = FromBcd(c.arg2).value_or(0);
+            year = 2000 + FromBcd(c.arg3).value_or(0);
+        } else if (c.command == Cmd::SetTime) {
+            hour = FromBcd(c.arg1).value_or(0);
+            minute = FromBcd(c.arg2).value_or(0);
+        }
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", year, month, day, hour, minute);
+    return text;
+}
+
 WriteOutcome WriteInstrument(const InstrumentContext& ctx, InstrumentState& state, bool usePcDate) {
     WriteOutcome result;
     if (!state.settingsRead) {
@@ -99,6 +132,9 @@ WriteOutcome WriteInstrument(const InstrumentContext& ctx, InstrumentState& stat
         result.outcome = prepared.outcome;
         return result;
     }
+    result.settingsBefore = state.settingsRead;
+    result.settingsSent = SettingsOfCommands(prepared.commands);
+    result.clockSent = ClockOfCommands(prepared.commands);
     ctx.link.PumpEvents();
 
     auto record = std::make_unique<TCQelMsgRecord>();

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "instrument/core/Commands.h"
@@ -38,7 +40,16 @@ struct WriteOutcome {
     int commandsSent = 0;   // commands that were sent (the failing one included)
     bool readBack = false;  // the read after the seventh command ran
     ReadOutcome read;       // its outcome
+    // For the audit trail, once the commands were prepared: the settings as read before the
+    // write, and what the commands set (the clock as "yyyy-mm-dd hh:mm").
+    std::optional<InstrumentSettings> settingsBefore;
+    std::optional<InstrumentSettings> settingsSent;
+    std::string clockSent;
 };
+
+// The values the seven commands of a write set.
+InstrumentSettings SettingsOfCommands(const std::vector<WriteCommand>& commands);
+std::string ClockOfCommands(const std::vector<WriteCommand>& commands);
 
 // The requests a write is expected to send: its seven commands and the read after them.
 int WriteRequestsExpected(const InstrumentState& state);

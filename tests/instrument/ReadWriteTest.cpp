@@ -321,8 +321,14 @@ TEST_F(WriteTest, OrderAddressesAndArguments) {
         state_.fields.iDate = cs.date;
         state_.fields.iTime = cs.time;
         state_.controls = cs.controls;
+        const std::optional<InstrumentSettings> before = state_.settingsRead;
         const WriteOutcome w = WriteInstrument(*ctx_, state_, false);
         ASSERT_TRUE(w.outcome.ok) << cs.name << ": " << w.outcome.message;
+        // The audit trail's values: before as read, after as the commands set them, which the
+        // instrument's own settings page then shows.
+        EXPECT_EQ(w.settingsBefore, before) << cs.name;
+        EXPECT_EQ(w.settingsSent, state_.settingsRead) << cs.name;
+        EXPECT_EQ(w.clockSent, cs.date + " " + cs.time) << cs.name;
         const auto sent = Requests(mark_);
         ASSERT_GE(sent.size(), 7u);
         EXPECT_EQ(std::vector<SentRequest>(sent.begin(), sent.begin() + 7), cs.expected) << cs.name;
