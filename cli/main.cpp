@@ -13,6 +13,7 @@
 #endif
 #include "cli/DeviceCommands.h"
 #include "cli/FileCommands.h"
+#include "cli/IncidentCommand.h"
 #include "cli/TagCommands.h"
 #ifdef TW_WITH_CHART
 #include "cli/ChartCommand.h"
@@ -33,6 +34,8 @@ void PrintUsage(std::ostream& out) {
     tw::cli::PrintTagCommandsHelp(out);
     out << "\nDataLog files (no interface box needed):\n";
     tw::cli::PrintFileCommandsHelp(out);
+    out << "\nIncidents (DataLog files or the fleet archive):\n";
+    tw::cli::PrintIncidentCommandsHelp(out);
 #ifdef TW_WITH_CHART
     tw::cli::PrintChartCommandsHelp(out);
 #endif
@@ -111,6 +114,14 @@ int main(int argc, char** argv) {
                                           tw::cli::SystemArchiveDefaults());
     }
 #endif
+    if (tw::cli::IsIncidentCommand(command)) {
+#ifdef TW_WITH_ARCHIVE
+        return tw::cli::RunIncidentCommand(command, rest, std::cout, std::cerr,
+                                           tw::cli::SystemArchiveDefaults());
+#else
+        return tw::cli::RunIncidentCommand(command, rest, std::cout, std::cerr, {});
+#endif
+    }
     if (tw::cli::IsFileCommand(command)) {
         return tw::cli::RunFileCommand(command, rest, std::cout, std::cerr);
     }

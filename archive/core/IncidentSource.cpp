@@ -1,0 +1,77 @@
+#include "archive/core/IncidentSource.h"
+
+#include <algorithm>
+
+namespace tw::archive {
+
+namespace {
+
+bool Failed(Database& db, std::string& error) {
+    error = db.Location() + ": " + db.LastError();
+    return false;
+}
+
+}  // namespace
+
+bool LoadIncidentSessions(Database& db, const viewer::IncidentOptions& options,
+                          std::vector<viewer::IncidentSession>& sessions, std::string& error) {
+    sessions.clear();
+    const int64_t widen = viewer::LargestOffset(options);
+    const int64_t from = options.window.fromMinutes - widen;
+    const int64_t to = options.window.toMinutes + widen;
+
+    // The longest session gives a lower bound for the start, so the start index narrows the
+    // search; the overlap itself is decided on the duration.
+    int64_t longest = 0;
+    {
+        auto st = db.Prepare("SELECT coalesce(max(duration_minutes), 0) FROM sessions");
+        if (!st || st->Step() != StepResult::Row) return Failed(db, error);
+        longest = st->Int(0);
+    }
+    auto st = db.Prepare(
+        "SELECT serial, start_minute, duration_minutes, name FROM sessions "
+        "WHERE start_minute >= ? AND start_minute < ? AND start_minute + duration_minutes > ? "
+        "ORDER BY start_minute, serial");
+    if (!st) return Failed(db, error);
+    st->BindInt(1, from - longest);
+    st->BindInt(2, to);
+    st->BindInt(3, from);
+    StepResult step;
+    while ((step = st->Step()) == StepResult::Row) {
+        viewer::IncidentSession s;
+        s.serial = st->Text(0);
+        if (!options.serials.empty() && std::find(options.serials.begin(), options.serials.end(),
+                                                  s.serial) == options.serials.end()) {
+            continue;
+        }
+        s.session.startMinutes = static_cast<uint32_t>(st->Int(1));
+        s.session.duration = static_cast<uint32_t>(st->Int(2));
+        s.name = st->Text(3);
+        s.session.hasName = !s.name.empty();
+        sessions.push_back(std::move(s));
+    }
+    if (step != StepResult::Done) return Failed(db, error);
+
+    auto minutes = db.Prepare(
+        "SELECT minute_index, record FROM session_minutes WHERE serial = ? AND start_minute = ? "
+        "ORDER BY seq");
+    if (!minutes) return Failed(db, error);
+    for (viewer::IncidentSession& s : sessions) {
+        minutes->Reset();
+        minutes->BindText(1, s.serial);
+        minutes->BindInt(2, s.session.startMinutes);
+        while ((step = minutes->Step()) == StepResult::Row) {
+            viewer::MinuteRecord m{};
+            m.index = static_cast<uint32_t>(minutes->Int(0));
+            const int64_t record = minutes->Int(1);
+            for (int b = 0; b < 4; ++b) {
+                m.bytes[b] = static_cast<uint8_t>(record >> (8 * (3 - b)));
+            }
+            s.session.minutes.push_back(m);
+        }
+        if (step != StepResult::Done) return Failed(db, error);
+    }
+    return true;
+}
+
+}  // namespace tw::archive
