@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ class Statement {
     virtual void BindNull(int index) = 0;
     virtual void BindInt(int index, int64_t value) = 0;
     virtual void BindText(int index, std::string_view value) = 0;
+    // Bytes as they are (a BLOB on SQLite, a BYTEA sent in binary form on PostgreSQL); an empty
+    // span binds zero bytes, not NULL.
+    virtual void BindBytes(int index, std::span<const uint8_t> value) = 0;
 
     // Runs the statement (first call) or moves on to its next row.
     virtual StepResult Step() = 0;
@@ -44,6 +48,8 @@ class Statement {
     virtual bool IsNull(int column) const = 0;
     virtual int64_t Int(int column) const = 0;
     virtual std::string Text(int column) const = 0;
+    // A column of bytes (BLOB, BYTEA) as it was stored.
+    virtual std::vector<uint8_t> Bytes(int column) const = 0;
 
     // Rows the statement inserted, updated or deleted when it ran (after Step() gave Done).
     virtual int64_t ChangedRows() const = 0;

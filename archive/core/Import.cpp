@@ -3,6 +3,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "archive/core/DownloadBytes.h"
 #include "archive/core/Sha256.h"
 #include "archive/core/TimeText.h"
 #include "archive/core/Workstation.h"
@@ -354,10 +355,19 @@ ImportResult ImportDataLog(Database& db, const std::vector<uint8_t>& bytes,
         r = ImportResult{false, db.LastError(), r.serial, r.sha256};
         return r;
     }
+    // The file's bytes, so that any workstation can open it; a download archived before they were
+    // kept gets them now and nothing else changes.
+    bool bytesAdded = false;
+    if (!StoreDownloadBytes(db, r.sha256, bytes, &bytesAdded)) {
+        r = ImportResult{false, db.LastError(), r.serial, r.sha256};
+        return r;
+    }
     if (r.fileAlreadyArchived) {
-        // Nothing of it is new; the transaction is rolled back and changes nothing.
+        // Nothing else of it is new: only new bytes are committed, otherwise the transaction is
+        // rolled back and changes nothing.
         r.alreadyArchived = static_cast<int>(model.SessionCount());
-        r.ok = true;
+        r.ok = !bytesAdded || tx.Commit();
+        if (!r.ok) r = ImportResult{false, db.LastError(), r.serial, r.sha256};
         return r;
     }
     if (!tx.Commit()) {

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -33,13 +34,20 @@ class PostgresDatabase;
 class PostgresStatement final : public Statement {
   public:
     PostgresStatement(PostgresDatabase& db, std::string name, int parameters)
-        : db_(db), name_(std::move(name)), params_(static_cast<std::size_t>(parameters)) {}
+        : db_(db),
+          name_(std::move(name)),
+          params_(static_cast<std::size_t>(parameters)),
+          binary_(static_cast<std::size_t>(parameters), 0) {}
     ~PostgresStatement() override;
 
     void BindNull(int index) override { Set(index, std::nullopt); }
     void BindInt(int index, int64_t value) override { Set(index, std::to_string(value)); }
     void BindText(int index, std::string_view value) override {
         Set(index, std::string(value));
+    }
+    // Sent in binary form: the server takes the bytes as they are, with no escaping.
+    void BindBytes(int index, std::span<const uint8_t> value) override {
+        Set(index, std::string(value.begin(), value.end()), true);
     }
 
     StepResult Step() override;
@@ -56,17 +64,30 @@ class PostgresStatement final : public Statement {
         return std::string(PQgetvalue(result_, row_, column),
                            static_cast<std::size_t>(PQgetlength(result_, row_, column)));
     }
+    // Results come in text form, where a BYTEA is escaped ("\x" and hexadecimal digits).
+    std::vector<uint8_t> Bytes(int column) const override {
+        if (!HasRow() || PQgetisnull(result_, row_, column) != 0) return {};
+        std::size_t n = 0;
+        unsigned char* raw = PQunescapeBytea(
+            reinterpret_cast<const unsigned char*>(PQgetvalue(result_, row_, column)), &n);
+        if (raw == nullptr) return {};
+        std::vector<uint8_t> bytes(raw, raw + n);
+        PQfreemem(raw);
+        return bytes;
+    }
     int64_t ChangedRows() const override { return changed_; }
     void Reset() override {
         Clear();
         for (auto& p : params_) p.reset();
+        std::fill(binary_.begin(), binary_.end(), 0);
     }
 
   private:
-    void Set(int index, std::optional<std::string> value) {
+    void Set(int index, std::optional<std::string> value, bool binary = false) {
         // An index the statement has no "?" for is ignored, as SQLite ignores it.
         if (index >= 1 && static_cast<std::size_t>(index) <= params_.size()) {
             params_[static_cast<std::size_t>(index - 1)] = std::move(value);
+            binary_[static_cast<std::size_t>(index - 1)] = binary ? 1 : 0;
         }
     }
     bool HasRow() const { return result_ != nullptr && row_ >= 0 && row_ < PQntuples(result_); }
@@ -81,6 +102,7 @@ class PostgresStatement final : public Statement {
     PostgresDatabase& db_;
     std::string name_;
     std::vector<std::optional<std::string>> params_;
+    std::vector<int> binary_;  // per parameter: 1 when sent in binary form
     PGresult* result_ = nullptr;
     int row_ = -1;
     bool ran_ = false;
@@ -150,12 +172,20 @@ class PostgresDatabase final : public Database {
     std::string LastError() const override { return lastError_; }
 
     // Runs a prepared statement; null with LastError() set on failure.
-    PGresult* Run(const std::string& name, const std::vector<std::optional<std::string>>& params) {
+    // `binary` says for each parameter whether it is sent in binary form (its length then comes
+    // from the string, not from a terminating zero).
+    PGresult* Run(const std::string& name, const std::vector<std::optional<std::string>>& params,
+                  const std::vector<int>& binary) {
         std::vector<const char*> values;
+        std::vector<int> lengths;
         values.reserve(params.size());
-        for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
+        lengths.reserve(params.size());
+        for (const auto& p : params) {
+            values.push_back(p ? p->c_str() : nullptr);
+            lengths.push_back(p ? static_cast<int>(p->size()) : 0);
+        }
         PGresult* r = PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()),
-                                     values.data(), nullptr, nullptr, 0);
+                                     values.data(), lengths.data(), binary.data(), 0);
         const ExecStatusType status = r != nullptr ? PQresultStatus(r) : PGRES_FATAL_ERROR;
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
         Check(r, PGRES_COMMAND_OK);
@@ -205,7 +235,7 @@ StepResult PostgresStatement::Step() {
     if (!ran_) {
         Clear();
         ran_ = true;
-        result_ = db_.Run(name_, params_);
+        result_ = db_.Run(name_, params_, binary_);
         if (result_ == nullptr) return StepResult::Error;
         const char* tuples = PQcmdTuples(result_);
         changed_ = tuples != nullptr ? std::strtoll(tuples, nullptr, 10) : 0;

@@ -1,5 +1,6 @@
 #include "archive/core/Queries.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "archive/core/Schema.h"
@@ -95,18 +96,57 @@ bool FindSessions(Database& db, const SessionFilter& f, std::vector<SessionRow>&
     return false;
 }
 
+int64_t MinutesOfUse(const InstrumentRow& row) {
+    return std::max(row.counterMinutes.value_or(0), row.minutesOfUse);
+}
+
+std::optional<int64_t> DaysSinceLastDownload(const InstrumentRow& row, const LocalDateTime& now) {
+    const std::optional<LocalDateTime> day = ParseIsoDate(std::string_view(row.lastDownload).substr(
+        0, std::min<std::size_t>(10, row.lastDownload.size())));
+    if (!day) return std::nullopt;
+    const auto days = [](const LocalDateTime& t) {
+        return DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day));
+    };
+    return days(now) - days(*day);
+}
+
 bool ListInstruments(Database& db, std::vector<InstrumentRow>& rows, std::string& error) {
     rows.clear();
+    // A calibration record's date: the start record of the session before it in its download.
     auto st = db.Prepare(
         "SELECT i.serial, "
         "(SELECT max(d.downloaded_at) FROM downloads d WHERE d.serial = i.serial), "
         "(SELECT count(*) FROM sessions s WHERE s.serial = i.serial), "
-        "(SELECT coalesce(sum(s.duration_minutes), 0) FROM sessions s WHERE s.serial = i.serial) "
+        "(SELECT coalesce(sum(s.duration_minutes), 0) FROM sessions s WHERE s.serial = i.serial), "
+        "(SELECT d.cumulative_minutes FROM downloads d WHERE d.serial = i.serial "
+        " AND d.cumulative_minutes IS NOT NULL ORDER BY d.downloaded_at DESC, d.archived_at DESC "
+        " LIMIT 1), "
+        "(SELECT count(*) FROM events c WHERE c.serial = i.serial AND c.kind = 'calibration'), "
+        "(SELECT max((SELECT s.instrument_minute FROM events s "
+        "  WHERE s.download_sha256 = c.download_sha256 AND s.kind = 'session start' "
+        "  AND s.file_offset < c.file_offset ORDER BY s.file_offset DESC LIMIT 1)) "
+        " FROM events c WHERE c.serial = i.serial AND c.kind = 'calibration'), "
+        "(SELECT a.at FROM audit a WHERE a.serial = i.serial AND a.operation = ? "
+        " ORDER BY a.at DESC, a.id DESC LIMIT 1), "
+        "(SELECT a.outcome FROM audit a WHERE a.serial = i.serial AND a.operation = ? "
+        " ORDER BY a.at DESC, a.id DESC LIMIT 1) "
         "FROM instruments i ORDER BY i.serial");
     if (st) {
+        st->BindText(1, kSelfTestOperation);
+        st->BindText(2, kSelfTestOperation);
         StepResult step;
         while ((step = st->Step()) == StepResult::Row) {
-            rows.push_back({st->Text(0), st->Text(1), st->Int(2), st->Int(3)});
+            InstrumentRow r;
+            r.serial = st->Text(0);
+            r.lastDownload = st->Text(1);
+            r.sessions = st->Int(2);
+            r.minutesOfUse = st->Int(3);
+            if (!st->IsNull(4)) r.counterMinutes = st->Int(4);
+            r.calibrationSeen = st->Int(5) > 0;
+            if (!st->IsNull(6)) r.lastCalibrationAfterMinute = st->Int(6);
+            r.lastSelfTest = st->Text(7);
+            r.lastSelfTestOutcome = st->Text(8);
+            rows.push_back(std::move(r));
         }
         if (step == StepResult::Done) return true;
     }

@@ -40,7 +40,31 @@ struct InstrumentRow {
     std::string lastDownload;  // "yyyy-mm-dd hh:mm"
     int64_t sessions = 0;
     int64_t minutesOfUse = 0;  // the archived sessions' durations added up
+    // The instrument's own operating-time counter (minutes, settings area) as its newest
+    // download holding one says; unset when no download holds it.
+    std::optional<int64_t> counterMinutes{};
+    // Calibration records in its archived downloads. A record carries no time: the newest one
+    // is dated by the session start written before it in its download (the instrument wrote it
+    // after that session had begun); unset when none of them follows a session start.
+    bool calibrationSeen = false;
+    std::optional<int64_t> lastCalibrationAfterMinute{};  // instrument clock
+    // The newest self-test in the audit trail (operation kSelfTestOperation): "yyyy-mm-dd
+    // hh:mm:ss" of the PC and its outcome; empty when none was recorded.
+    std::string lastSelfTest;
+    std::string lastSelfTestOutcome;
 };
+
+// The audit trail's operation name of a self-test.
+inline constexpr const char* kSelfTestOperation = "Self-Test";
+
+// Minutes of use as the archive knows them: the instrument's own counter, which also counts
+// sessions no longer archived, but never less than the archived sessions' durations (a counter
+// that was reset or never set).
+int64_t MinutesOfUse(const InstrumentRow& row);
+
+// Whole days from the last download (`lastDownload`) to `now`: 0 on the same day, negative when
+// the download is dated after `now`; unset without a (readable) download time.
+std::optional<int64_t> DaysSinceLastDownload(const InstrumentRow& row, const LocalDateTime& now);
 
 // The status line (chart order) whose series title is `title`, letter case aside.
 std::optional<int> StatusLineByTitle(const std::string& title);

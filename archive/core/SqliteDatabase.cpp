@@ -26,6 +26,14 @@ class SqliteStatement final : public Statement {
                           : static_cast<int>(value.size());
         sqlite3_bind_text(st_, index, value.data(), n, SQLITE_TRANSIENT);
     }
+    void BindBytes(int index, std::span<const uint8_t> value) override {
+        // A null data pointer would bind NULL: no bytes are a zero-length blob.
+        if (value.empty()) {
+            sqlite3_bind_zeroblob(st_, index, 0);
+        } else {
+            sqlite3_bind_blob64(st_, index, value.data(), value.size(), SQLITE_TRANSIENT);
+        }
+    }
 
     StepResult Step() override;
 
@@ -39,6 +47,12 @@ class SqliteStatement final : public Statement {
         if (text == nullptr) return {};
         return std::string(reinterpret_cast<const char*>(text),
                            static_cast<std::size_t>(sqlite3_column_bytes(st_, column)));
+    }
+    std::vector<uint8_t> Bytes(int column) const override {
+        const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(st_, column));
+        const int n = sqlite3_column_bytes(st_, column);
+        if (data == nullptr || n <= 0) return {};
+        return std::vector<uint8_t>(data, data + n);
     }
     int64_t ChangedRows() const override { return changed_; }
     void Reset() override {

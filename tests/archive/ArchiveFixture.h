@@ -183,6 +183,7 @@ class ArchiveTest : public ::testing::TestWithParam<Engine> {
             "SELECT * FROM session_minutes ORDER BY serial, start_minute, seq",
             "SELECT * FROM events ORDER BY download_sha256, file_offset",
             "SELECT * FROM audit ORDER BY id",
+            "SELECT download_sha256, length(content) FROM download_bytes ORDER BY download_sha256",
         };
         std::string text;
         for (const char* sql : kTables) {

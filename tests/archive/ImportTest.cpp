@@ -149,7 +149,8 @@ TEST_P(Import, OverlappingDownloadsKeepTheCopyWithMoreMinutes) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(db().ExecuteScript(
             "DELETE FROM session_minutes; DELETE FROM sessions; DELETE FROM events; "
-            "DELETE FROM downloads; DELETE FROM instruments;"));
+            "DELETE FROM download_bytes; DELETE FROM downloads; "
+            "DELETE FROM instruments;"));
         const Bytes first = FileBuilder::WithHeader("777", "14.03.2010", "10:00")
                                 .Start(kMarch15 - 1440)
                                 .MinuteRun(0, 1)
@@ -210,7 +211,8 @@ TEST_P(Import, ParallelImportersOfOverlappingDownloadsCountNothingTwice) {
     const std::string expected = sessionsAndMinutes();
     ASSERT_TRUE(
         db().ExecuteScript("DELETE FROM session_minutes; DELETE FROM sessions; DELETE FROM events; "
-                           "DELETE FROM downloads; DELETE FROM instruments;"));
+                           "DELETE FROM download_bytes; DELETE FROM downloads; "
+                           "DELETE FROM instruments;"));
 
     constexpr int kImporters = 4;
     std::vector<std::unique_ptr<Database>> connections;
@@ -287,7 +289,8 @@ TEST_P(Import, AWholeDownloadCompletesOneThatBrokeOff) {
     const std::string expected = archived();
     ASSERT_TRUE(
         db().ExecuteScript("DELETE FROM session_minutes; DELETE FROM sessions; DELETE FROM events; "
-                           "DELETE FROM downloads; DELETE FROM instruments;"));
+                           "DELETE FROM download_bytes; DELETE FROM downloads; "
+                           "DELETE FROM instruments;"));
 
     const ImportResult first = ArchiveTest::Import(brokenOff, "55555_20240101_0800");
     ASSERT_TRUE(first.ok) << first.error;

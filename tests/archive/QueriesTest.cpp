@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "archive/core/Audit.h"
 #include "archive/core/Queries.h"
 #include "tests/archive/ArchiveFixture.h"
 #include "tests/archive/FleetData.h"
@@ -102,6 +103,94 @@ TEST_P(Queries, Instruments) {
     EXPECT_EQ(rows[0].lastDownload, "2020-03-01 10:00");
     EXPECT_EQ(rows[0].sessions, 2);
     EXPECT_EQ(rows[0].minutesOfUse, 5);
+}
+
+// What the instrument list says of service: the operating-time counter of the newest download
+// that holds one, calibration records dated by the session start before them, the newest
+// self-test of the audit trail, and the days since the last download.
+TEST_P(Queries, InstrumentServiceFigures) {
+    using viewer::test::FileBuilder;
+    const auto withCounter = [](Bytes b, uint32_t minutes) {
+        b[84 + 6] = static_cast<uint8_t>(minutes >> 16);
+        b[84 + 7] = static_cast<uint8_t>(minutes >> 8);
+        b[84 + 8] = static_cast<uint8_t>(minutes);
+        return b;
+    };
+    // C300: a calibration before any session (undated), one after the session of 20.02.2020 and,
+    // in a later download, one after the session of 25.02.2020, followed by another session.
+    const Bytes first = withCounter(FileBuilder::WithHeader("C300", "01.03.2020", "08:00")
+                                        .Calibration()
+                                        .Start(At(2020, 2, 20, 10, 0))
+                                        .MinuteRun(0, 1)
+                                        .Calibration(),
+                                    6000);
+    const Bytes second = withCounter(FileBuilder::WithHeader("C300", "05.03.2020", "08:00")
+                                         .Start(At(2020, 2, 25, 10, 0))
+                                         .MinuteRun(0, 1)
+                                         .Calibration()
+                                         .Start(At(2020, 3, 4, 7, 0))
+                                         .MinuteRun(0, 2),
+                                     6200);
+    // D400: a calibration with no session before it; its counter (1 minute) is below its
+    // archived sessions' durations.
+    const Bytes undated = withCounter(FileBuilder::WithHeader("D400", "06.03.2020", "09:00")
+                                          .Calibration()
+                                          .Start(At(2020, 3, 5, 7, 0))
+                                          .MinuteRun(0, 4),
+                                      1);
+    ASSERT_TRUE(ImportDataLog(db(), second, "C300_20200305_0800.DataLog").ok);
+    ASSERT_TRUE(ImportDataLog(db(), first, "C300_20200301_0800.DataLog").ok);
+    ASSERT_TRUE(ImportDataLog(db(), undated, "D400_20200306_0900.DataLog").ok);
+    std::string error;
+    const auto audit = [this, &error](const char* serial, LocalDateTime at, const char* operation,
+                                      const char* outcome) {
+        ASSERT_TRUE(
+            AppendAudit(db(), {at, "WS", "tech", 2, serial, operation, "", "", outcome}, error))
+            << error;
+    };
+    audit("C300", {2020, 3, 5, 8, 10, 0, 0}, kSelfTestOperation, "done");
+    audit("C300", {2020, 3, 6, 9, 0, 0, 0}, kSelfTestOperation, "no answer");
+    audit("C300", {2020, 3, 7, 9, 0, 0, 0}, "Reset Instrument", "done");
+    audit("A100", {2020, 3, 7, 9, 0, 0, 0}, kSelfTestOperation, "done");
+
+    std::vector<InstrumentRow> rows;
+    ASSERT_TRUE(ListInstruments(db(), rows, error)) << error;
+    ASSERT_EQ(rows.size(), 4u);
+    struct Expected {
+        const char* serial;
+        std::optional<int64_t> counter;
+        int64_t minutesOfUse;
+        bool calibrationSeen;
+        std::optional<int64_t> calibrationAfter;
+        const char* selfTest;
+        const char* selfTestOutcome;
+        std::optional<int64_t> daysOn20200310;
+    };
+    const Expected expected[] = {
+        // The fleet's headers hold a settings area of zeros: a counter of 0.
+        {"A100", 0, 5, false, std::nullopt, "2020-03-07 09:00:00", "done", 58},
+        {"B200", 0, 3, false, std::nullopt, "", "", 37},
+        {"C300", 6200, 6200, true, At(2020, 2, 25, 10, 0), "2020-03-06 09:00:00", "no answer", 5},
+        {"D400", 1, 5, true, std::nullopt, "", "", 4},
+    };
+    const LocalDateTime march10{2020, 3, 10, 23, 59, 0, 0};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const InstrumentRow& r = rows[i];
+        const Expected& e = expected[i];
+        SCOPED_TRACE(e.serial);
+        EXPECT_EQ(r.serial, e.serial);
+        EXPECT_EQ(r.counterMinutes, e.counter);
+        EXPECT_EQ(MinutesOfUse(r), e.minutesOfUse);
+        EXPECT_EQ(r.calibrationSeen, e.calibrationSeen);
+        EXPECT_EQ(r.lastCalibrationAfterMinute, e.calibrationAfter);
+        EXPECT_EQ(r.lastSelfTest, e.selfTest);
+        EXPECT_EQ(r.lastSelfTestOutcome, e.selfTestOutcome);
+        EXPECT_EQ(DaysSinceLastDownload(r, march10), e.daysOn20200310);
+    }
+    EXPECT_EQ(rows[2].lastDownload, "2020-03-05 08:00");
+    EXPECT_EQ(DaysSinceLastDownload(rows[2], {2020, 3, 5, 0, 0, 0, 0}), 0);
+    EXPECT_EQ(DaysSinceLastDownload(rows[2], {2020, 3, 4, 0, 0, 0, 0}), -1);
+    EXPECT_EQ(DaysSinceLastDownload(InstrumentRow{}, march10), std::nullopt);
 }
 
 // Serial numbers sort by their characters' codes on every engine, whatever the server's locale

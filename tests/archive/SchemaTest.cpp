@@ -18,8 +18,9 @@ TEST_P(Schema, ANewArchiveHasTheCurrentSchema) {
     EXPECT_EQ(ReadSchemaVersion(db(), error), kSchemaVersion) << error;
     std::vector<std::string> tables;
     ASSERT_TRUE(db().ListTables(tables));
-    EXPECT_EQ(tables, (std::vector<std::string>{"audit", "downloads", "events", "instruments",
-                                                "schema_version", "session_minutes", "sessions"}));
+    EXPECT_EQ(tables, (std::vector<std::string>{"audit", "download_bytes", "downloads", "events",
+                                                "instruments", "schema_version", "session_minutes",
+                                                "sessions"}));
     // Opening it again migrates nothing and keeps one version row.
     Disconnect();
     Reconnect();
@@ -31,7 +32,8 @@ TEST_P(Schema, ANewArchiveHasTheCurrentSchema) {
 // session in it, opened by this program.
 TEST_P(Schema, AnArchiveOfSchemaOneIsMigratedAndKeepsItsData) {
     ASSERT_TRUE(db().ExecuteScript(
-        "DROP TABLE audit; DROP TABLE events; DROP TABLE session_minutes; DROP TABLE sessions; "
+        "DROP TABLE download_bytes; DROP TABLE audit; DROP TABLE events; "
+        "DROP TABLE session_minutes; DROP TABLE sessions; "
         "DROP TABLE downloads; DROP TABLE instruments; DROP TABLE schema_version;"));
     std::string error;
     ASSERT_TRUE(Migrate(db(), error, 1)) << error;
@@ -68,7 +70,8 @@ TEST_P(Schema, AnArchiveOfSchemaOneIsMigratedAndKeepsItsData) {
 // and find it done.
 TEST_P(Schema, WorkstationsThatStartAtOnceMigrateOnce) {
     ASSERT_TRUE(db().ExecuteScript(
-        "DROP TABLE audit; DROP TABLE events; DROP TABLE session_minutes; DROP TABLE sessions; "
+        "DROP TABLE download_bytes; DROP TABLE audit; DROP TABLE events; "
+        "DROP TABLE session_minutes; DROP TABLE sessions; "
         "DROP TABLE downloads; DROP TABLE instruments; DROP TABLE schema_version;"));
     Disconnect();
     constexpr int kWorkstations = 4;
