@@ -254,7 +254,8 @@ void WriteTable(std::ostream& out, const viewer::Incident& incident) {
     }
 }
 
-// The clock flags and the offsets applied, for standard error.
+// The clock flags, the offsets applied and the apparatus without a session in the window, for
+// standard error.
 void WriteNotes(std::ostream& err, const viewer::Incident& incident) {
     const auto when = [](int64_t minutes) {
         return viewer::IsoMinute(viewer::InstrumentTime(minutes));
@@ -274,6 +275,14 @@ void WriteNotes(std::ostream& err, const viewer::Incident& incident) {
                 << " starts more than a day away from the others; its clock looks off "
                    "(--offset corrects it)\n";
         }
+    }
+    for (const viewer::IncidentAbsent& a : incident.absent) {
+        err << "tarnwick-cli incident: " << a.serial << (a.name.empty() ? "" : " (" + a.name + ")")
+            << ": no session in the window; the nearest starts " << when(a.nearestStartMinutes)
+            << (a.minutesAway > viewer::kClockOffMinutes
+                    ? ", more than a day away: its clock may be off (--offset corrects it)"
+                    : "")
+            << "\n";
     }
 }
 

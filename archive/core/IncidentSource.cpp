@@ -1,6 +1,7 @@
 #include "archive/core/IncidentSource.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tw::archive {
 
@@ -51,6 +52,42 @@ bool LoadIncidentSessions(Database& db, const viewer::IncidentOptions& options,
         sessions.push_back(std::move(s));
     }
     if (step != StepResult::Done) return Failed(db, error);
+
+    // For each serial number asked for, its sessions nearest to the window on either side, so
+    // that an apparatus without a session in the window can be named with the one it has.
+    auto before = db.Prepare(
+        "SELECT serial, start_minute, duration_minutes, name FROM sessions "
+        "WHERE serial = ? AND start_minute < ? ORDER BY start_minute DESC LIMIT 1");
+    auto after = db.Prepare(
+        "SELECT serial, start_minute, duration_minutes, name FROM sessions "
+        "WHERE serial = ? AND start_minute >= ? ORDER BY start_minute LIMIT 1");
+    if (!before || !after) return Failed(db, error);
+    for (const std::string& serial : options.serials) {
+        const auto it = options.offsets.find(serial);
+        const int64_t offset = it == options.offsets.end() ? 0 : it->second;
+        for (auto [st2, bound] : {std::pair{before.get(), options.window.fromMinutes - offset},
+                                  std::pair{after.get(), options.window.toMinutes - offset}}) {
+            st2->Reset();
+            st2->BindText(1, serial);
+            st2->BindInt(2, bound);
+            if ((step = st2->Step()) == StepResult::Row) {
+                viewer::IncidentSession s;
+                s.serial = st2->Text(0);
+                s.session.startMinutes = static_cast<uint32_t>(st2->Int(1));
+                s.session.duration = static_cast<uint32_t>(st2->Int(2));
+                s.name = st2->Text(3);
+                s.session.hasName = !s.name.empty();
+                const bool known =
+                    std::any_of(sessions.begin(), sessions.end(), [&s](const auto& k) {
+                        return k.serial == s.serial &&
+                               k.session.startMinutes == s.session.startMinutes;
+                    });
+                if (!known) sessions.push_back(std::move(s));
+            } else if (step != StepResult::Done) {
+                return Failed(db, error);
+            }
+        }
+    }
 
     auto minutes = db.Prepare(
         "SELECT minute_index, record FROM session_minutes WHERE serial = ? AND start_minute = ? "

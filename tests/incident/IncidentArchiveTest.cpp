@@ -44,10 +44,17 @@ class IncidentArchive : public ArchiveTest {
     }
 
     // The table and the minute data as CSV: everything the rows hold that a reader sees.
-    static std::string Text(const viewer::Incident& incident) {
+    // The apparatus without a session in the window are compared only when serial numbers were
+    // asked for: without, the archive cannot name its whole fleet as the files name theirs.
+    static std::string Text(const viewer::Incident& incident, bool withAbsent) {
         std::ostringstream out;
         viewer::WriteIncidentTableCsv(out, incident);
         viewer::WriteIncidentMinutesCsv(out, incident);
+        for (const viewer::IncidentAbsent& a : withAbsent ? incident.absent
+                                                          : std::vector<viewer::IncidentAbsent>{}) {
+            out << "absent " << a.serial << " " << a.name << " " << a.nearestStartMinutes << " "
+                << a.minutesAway << "\n";
+        }
         return out.str();
     }
 
@@ -57,13 +64,13 @@ class IncidentArchive : public ArchiveTest {
         std::string error;
         EXPECT_TRUE(viewer::LoadIncidentSessionsFromFiles(files_, sessions, warnings, error))
             << error;
-        return Text(viewer::BuildIncident(sessions, o));
+        return Text(viewer::BuildIncident(sessions, o), !o.serials.empty());
     }
     std::string FromArchive(const viewer::IncidentOptions& o) {
         std::vector<viewer::IncidentSession> sessions;
         std::string error;
         EXPECT_TRUE(archive::LoadIncidentSessions(db(), o, sessions, error)) << error;
-        return Text(viewer::BuildIncident(sessions, o));
+        return Text(viewer::BuildIncident(sessions, o), !o.serials.empty());
     }
 
     Result Cli(std::vector<std::string> args) {
@@ -84,6 +91,7 @@ TEST_P(IncidentArchive, SameRowsFromFilesAndArchive) {
         std::map<std::string, int64_t> offsets;
         std::vector<std::string> serials;
         std::size_t rows;
+        std::size_t absent = 0;
     };
     const Case cases[] = {
         {"the incident", At(2026, 3, 14, 23, 0), At(2026, 3, 15, 2, 0), {}, {}, 8},
@@ -96,9 +104,13 @@ TEST_P(IncidentArchive, SameRowsFromFilesAndArchive) {
          9},
         {"two apparatus", At(2026, 3, 14, 23, 0), At(2026, 3, 15, 2, 0), {}, {"40723", "A100"}, 3},
         {"the edges: up to A100's first minute", At(2026, 3, 14, 23, 50), At(2026, 3, 14, 23, 58),
-         {}, {"A100"}, 0},
+         {}, {"A100"}, 0, 1},
         {"the edges: from B200's last minute", At(2026, 3, 15, 0, 1), At(2026, 3, 15, 0, 2), {},
          {"B200"}, 1},
+        {"the slow clock absent", At(2026, 3, 14, 23, 0), At(2026, 3, 15, 2, 0), {},
+         {"40775", "A100"}, 1, 1},
+        {"absent after the window, B200 before it", At(2026, 3, 14, 12, 0),
+         At(2026, 3, 14, 23, 50), {}, {"A100", "B200", "40736"}, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,9 +120,9 @@ TEST_P(IncidentArchive, SameRowsFromFilesAndArchive) {
         o.serials = c.serials;
         const std::string files = FromFiles(o);
         EXPECT_EQ(FromArchive(o), files);
-        // Header lines of both tables, then one line per row and per minute.
+        // Header lines of both tables, then one line per row, per minute and per absent.
         const auto lines = static_cast<std::size_t>(std::count(files.begin(), files.end(), '\n'));
-        EXPECT_EQ(lines, 2 + c.rows + static_cast<std::size_t>(c.to - c.from))
+        EXPECT_EQ(lines, 2 + c.rows + static_cast<std::size_t>(c.to - c.from) + c.absent)
             << files.substr(0, files.find("\r\nTime,"));
     }
 }

@@ -14,6 +14,9 @@
 #include "viewer/core/DataLog.h"
 #include "viewer/core/FileCheck.h"
 #include "viewer/core/Incident.h"
+#ifdef TW_CLI_PATH
+#include "tests/support/ShellRun.h"
+#endif
 
 namespace tw::incident::test {
 namespace {
@@ -104,6 +107,21 @@ TEST_F(IncidentCommand, OffsetAndClockNotes) {
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("more than a day away from the others"), std::string::npos);
+
+    // Apparatus named without a session in the window: the nearest one, and a hint when it lies
+    // more than a day away.
+    r = Run("incident", {"--from", "2026-03-15 00:04", "--to", "2026-03-15 00:10", smith_});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "tarnwick-cli incident: no session overlaps the window\n"
+              "tarnwick-cli incident: A100 (SMITH J): no session in the window; the nearest "
+              "starts 2026-03-14 23:58\n");
+    r = Run("incident", {"--from", "2026-03-16 12:00", "--to", "2026-03-16 13:00", smith_});
+    EXPECT_NE(r.err.find("A100 (SMITH J): no session in the window; the nearest starts "
+                         "2026-03-14 23:58, more than a day away: its clock may be off"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(IncidentCommand, UsageAndFailures) {
@@ -211,6 +229,27 @@ TEST_F(IncidentCommand, DemoFiles) {
     EXPECT_EQ(Run("incident-demo", {}).status, 2);
     EXPECT_EQ(Run("incident-demo", {folder.string(), "--instruments", "13"}).status, 2);
 }
+
+#ifdef TW_CLI_PATH
+// The program itself: the command is known, prints to standard output and exits as it says.
+TEST_F(IncidentCommand, TheProgram) {
+    const std::string cli = tw::test::ShellQuote(TW_CLI_PATH);
+    const std::string window = " --from '2026-03-14 23:55' --to '2026-03-15 00:05' ";
+    tw::test::ProcessResult r = tw::test::RunInShell(
+        dir_, cli + " incident" + window + tw::test::ShellQuote(smith_) + " " +
+                  tw::test::ShellQuote(jones_));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, kSmithJonesTable);
+    EXPECT_EQ(tw::test::RunInShell(dir_, cli + " incident " + tw::test::ShellQuote(smith_))
+                  .exitCode,
+              2);
+    EXPECT_EQ(tw::test::RunInShell(dir_, cli + " incident" + window + "missing.DataLog").exitCode,
+              1);
+    r = tw::test::RunInShell(dir_, cli + " --help");
+    EXPECT_NE(r.out.find("  incident --from"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  incident-demo FOLDER"), std::string::npos);
+}
+#endif
 
 }  // namespace
 }  // namespace tw::incident::test

@@ -254,6 +254,38 @@ TEST(IncidentRows, OrderAndChoice) {
     }
 }
 
+// An apparatus handed over without a session in the window is named with its nearest session,
+// before or after the window, and how far away it lies.
+TEST(IncidentRows, ApparatusWithoutSessionInWindow) {
+    struct Case {
+        const char* what;
+        int64_t from, to;
+        std::vector<std::string> serials;
+        std::string absent;  // "serial start away; " for each
+    };
+    const Case cases[] = {
+        {"both before", At(2026, 3, 15, 0, 4), At(2026, 3, 15, 0, 10), {},
+         "A100 2026-03-14 23:58 1; B200 2026-03-15 00:00 3; "},
+        {"only those asked for", At(2026, 3, 15, 0, 4), At(2026, 3, 15, 0, 10), {"A100"},
+         "A100 2026-03-14 23:58 1; "},
+        {"after, nearer than the morning before", At(2026, 3, 14, 23, 0),
+         At(2026, 3, 14, 23, 50), {}, "A100 2026-03-14 23:58 9; B200 2026-03-15 00:00 11; "},
+        {"one has a row", At(2026, 3, 15, 0, 2), At(2026, 3, 15, 0, 3), {}, "B200 2026-03-15 00:00 1; "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IncidentOptions o = Window(c.from, c.to);
+        o.serials = c.serials;
+        const Incident incident = viewer::BuildIncident(SessionsOf({SmithFile(), JonesFile()}), o);
+        std::string absent;
+        for (const viewer::IncidentAbsent& a : incident.absent) {
+            absent += a.serial + " " + Time(a.nearestStartMinutes) + " " +
+                      std::to_string(a.minutesAway) + "; ";
+        }
+        EXPECT_EQ(absent, c.absent);
+    }
+}
+
 // Files: one without a header has no serial number and fails the load with its name; a missing
 // one fails; a file cut short still loads, with a warning naming it.
 TEST(IncidentFiles, ErrorsAndWarnings) {

@@ -147,6 +147,29 @@ Incident BuildIncident(std::vector<IncidentSession> sessions, const IncidentOpti
         incident.rows.push_back(MakeRow(std::move(copy), offset, options.window));
     }
 
+    // The apparatus without a row: their session nearest to the window.
+    for (const IncidentSession& s : sessions) {
+        if (!Wanted(s, options)) continue;
+        const bool hasRow = std::any_of(incident.rows.begin(), incident.rows.end(),
+                                        [&s](const IncidentRow& r) { return r.serial == s.serial; });
+        if (hasRow) continue;
+        IncidentAbsent a;
+        a.serial = s.serial;
+        a.name = s.name;
+        a.offsetMinutes = OffsetOf(s.serial, options);
+        a.nearestStartMinutes = int64_t{s.session.startMinutes} + a.offsetMinutes;
+        a.nearestEndMinutes =
+            a.nearestStartMinutes + std::max<int64_t>(int64_t{s.session.duration} - 1, 0);
+        a.minutesAway = a.nearestEndMinutes < options.window.fromMinutes
+                            ? options.window.fromMinutes - a.nearestEndMinutes
+                            : a.nearestStartMinutes - (options.window.toMinutes - 1);
+        if (incident.absent.empty() || incident.absent.back().serial != a.serial) {
+            incident.absent.push_back(a);
+        } else if (a.minutesAway < incident.absent.back().minutesAway) {
+            incident.absent.back() = a;
+        }
+    }
+
     for (IncidentRow& r : incident.rows) {
         r.clockInFuture = options.nowMinutes && r.startMinutes > *options.nowMinutes;
         const std::optional<int64_t> median = MedianOfOthers(incident.rows, r);

@@ -94,10 +94,25 @@ struct IncidentOptions {
     std::optional<int64_t> nowMinutes;
 };
 
+// An apparatus that was handed over but has no session in the window (a clock far off hides its
+// sessions from the window): the session nearest to the window, its times on the shared axis.
+struct IncidentAbsent {
+    std::string serial;
+    std::string name;
+    int64_t offsetMinutes = 0;
+    int64_t nearestStartMinutes = 0;
+    int64_t nearestEndMinutes = 0;  // its last minute
+    // Minutes between that session and the window (from its end to `from`, or from `to` - 1 to
+    // its start).
+    int64_t minutesAway = 0;
+};
+
 struct Incident {
     IncidentWindow window;
     // Sorted by start on the shared axis, then serial number.
     std::vector<IncidentRow> rows;
+    // By serial number.
+    std::vector<IncidentAbsent> absent;
 };
 
 // The rows of the sessions (those of a serial and name asked for) that overlap the window once
@@ -106,6 +121,8 @@ struct Incident {
 // compare each row with the rows of the other serial numbers; with only one apparatus there is
 // nothing to compare and only the future is flagged; with two a day apart both are flagged, as
 // nothing tells which clock is right.
+// Every serial number asked for that is among the sessions handed over but has no row is listed in
+// `absent` with its session nearest to the window.
 Incident BuildIncident(std::vector<IncidentSession> sessions, const IncidentOptions& options);
 
 // The largest offset in either direction, for a source that looks for sessions around the
