@@ -58,9 +58,9 @@ TEST_P(DownloadBytes, RoundTripOfEveryByteValue) {
         const std::optional<Bytes> back = Kept(sha);
         ASSERT_TRUE(back.has_value());
         EXPECT_EQ(*back, c.bytes);
-        EXPECT_EQ(Scalar("SELECT length(content) FROM download_bytes WHERE download_sha256 = ?",
-                         {sha}),
-                  static_cast<int64_t>(c.bytes.size()));
+        EXPECT_EQ(
+            Scalar("SELECT length(content) FROM download_bytes WHERE download_sha256 = ?", {sha}),
+            static_cast<int64_t>(c.bytes.size()));
     }
     EXPECT_EQ(Kept("no such download"), std::nullopt);
 }
@@ -131,7 +131,7 @@ TEST_P(DownloadBytes, DownloadsArchivedWithoutBytes) {
         const char* message;  // part of the error; empty when the file opens
     } cases[] = {
         {"the same file", f.bytes, folder, ""},
-        {"no such file", std::nullopt, folder, "the DataLog folder " },
+        {"no such file", std::nullopt, folder, "the DataLog folder "},
         {"another file of that name", changed, folder, "holds other bytes than the archived"},
         {"no DataLog folder known", f.bytes, "", "has no file of that name"},
     };

@@ -130,10 +130,25 @@ TEST(IncidentMinutes, AlignedAcrossMidnightAndFiles) {
               "2026-03-15 00:00,2100,,2250,\r\n"
               "2026-03-15 00:01,1500,,2250,\r\n"
               "2026-03-15 00:02,1000,Evacuation,,\r\n");
-    // The chart's points carry the same axis.
+    // The chart's points carry the same axis, and the cursor reads every row at one minute.
     ASSERT_EQ(incident.rows[1].points.size(), 2u);
-    EXPECT_EQ(Time(incident.rows[1].points[1].xMinutes), "2026-03-15 00:01");
     EXPECT_EQ(incident.rows[1].points[1].x, viewer::InstrumentTime(At(2026, 3, 15, 0, 1)));
+    struct Reading {
+        int64_t minute;
+        int smithPsi, jonesPsi;  // 0: no record
+    };
+    const Reading readings[] = {{At(2026, 3, 14, 23, 57), 0, 0},
+                                {At(2026, 3, 14, 23, 58), 2250, 0},
+                                {At(2026, 3, 15, 0, 1), 1500, 2250},
+                                {At(2026, 3, 15, 0, 3), 1250, 0},
+                                {At(2026, 3, 15, 0, 4), 0, 0}};
+    for (const Reading& r : readings) {
+        SCOPED_TRACE(Time(r.minute));
+        const viewer::ChartPoint* smith = viewer::PointAt(incident.rows[0], r.minute);
+        const viewer::ChartPoint* jones = viewer::PointAt(incident.rows[1], r.minute);
+        EXPECT_EQ(smith ? smith->pressurePsi : 0, r.smithPsi);
+        EXPECT_EQ(jones ? jones->pressurePsi : 0, r.jonesPsi);
+    }
 }
 
 // A manual offset moves every time of its apparatus, decides the overlap by the moved times and

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 #include "viewer/core/Cp1252.h"
@@ -107,6 +108,14 @@ int64_t MinutesInWindow(int64_t startMinutes, int64_t durationMinutes,
     const int64_t from = std::max(startMinutes, window.fromMinutes);
     const int64_t to = std::min(startMinutes + durationMinutes, window.toMinutes);
     return to > from ? to - from : 0;
+}
+
+const ChartPoint* PointAt(const IncidentRow& row, int64_t minute) {
+    const auto after = std::upper_bound(
+        row.points.begin(), row.points.end(), minute,
+        [](int64_t m, const ChartPoint& p) { return m < p.xMinutes; });
+    if (after == row.points.begin() || std::prev(after)->xMinutes != minute) return nullptr;
+    return &*std::prev(after);
 }
 
 int64_t LargestOffset(const IncidentOptions& options) {

@@ -125,6 +125,10 @@ struct Incident {
 // `absent` with its session nearest to the window.
 Incident BuildIncident(std::vector<IncidentSession> sessions, const IncidentOptions& options);
 
+// The cursor's read-out of a row: its minute record at `minute` on the shared axis (the last one
+// when the minute is stored twice), null when it has none there.
+const ChartPoint* PointAt(const IncidentRow& row, int64_t minute);
+
 // The largest offset in either direction, for a source that looks for sessions around the
 // window.
 int64_t LargestOffset(const IncidentOptions& options);
