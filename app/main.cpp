@@ -14,6 +14,7 @@
 #include "shell/MainForm.h"
 #include "shell/PlaceholderTool.h"
 #include "shell/Program.h"
+#include "shell/ProgramArchive.h"
 #include "shell/Startup.h"
 #include "shell/core/BoxStartup.h"
 #include "tagwriter/TagWriterMain.h"
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
     program.settingsPath = folders.settingsPath;
     program.simulator = simulator;
     tw::shell::ConnectBoxLink(program);
+    // Before the window, so that it ends after it: a tool window's last change is recorded.
+    tw::shell::ProgramArchive archive(program);
 
     using tw::shell::TMainForm;
     TMainForm window(
@@ -107,6 +110,7 @@ int main(int argc, char** argv) {
             path, program.VersionSetting, program.settingsPath,
             [&window](const QString& dropped) { window.DataLogs()->Open(dropped); });
     };
+    tw::shell::ShowArchiveIn(archive, window);
     window.showMaximized();
     for (const std::string& file : files) window.DataLogs()->Open(QString::fromLocal8Bit(file));
     return app.exec();

@@ -14,9 +14,11 @@
 #include "controls/cCheckbox.h"
 #include "instrument/QelLinkMain.h"
 #include "instrument/WaitCursor.h"
+#include "archive/core/Archivist.h"
 #include "instrument/core/Download.h"
 #include "instrument/core/WriteInstrument.h"
 #include "shell/Program.h"
+#include "shell/ProgramArchive.h"
 #include "shell/RequestProgressView.h"
 #include "shell/WaitPanel.h"
 
@@ -46,6 +48,12 @@ QString Caption(ServiceFunction function) {
 QString FirstLine(const Outcome& outcome) {
     const QString text = QString::fromStdString(outcome.message);
     return text.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0);
+}
+
+// How an operation ended, for the audit trail: "done", or what the user was told.
+std::string OutcomeText(const Outcome& outcome) {
+    if (outcome.ok) return "done";
+    return outcome.HasMessage() ? FirstLine(outcome).toStdString() : kCommunicationError;
 }
 
 }  // namespace
@@ -136,6 +144,7 @@ Outcome TQELLinkMainForm::WriteInstrument() {
     }
     // The fields show what was written (PC clock, temperature kept in range) or read back.
     StateToControls();
+    if (write.commandsSent > 0) RecordWrite(write);
     if (write.readBack) AfterRead(write.read);
     if (write.outcome.HasMessage()) {
         cursor.Restore();
@@ -178,6 +187,8 @@ void TQELLinkMainForm::RunService(ServiceFunction function) {
     const ServiceOutcome result = RunServiceFunction(Context(), *state_, function);
     // Every function says how it ended: a failure as an error box, success in the status bar.
     const Outcome outcome = result.outcome.ok ? result.outcome : CommunicationFailure();
+    shell::RecordOperation(program_, ui_.SerialID->text().toStdString(), caption.toStdString(),
+                           {}, {}, OutcomeText(outcome));
     ShowOutcome(outcome);
     Report(caption, outcome,
            QStringLiteral("acknowledged by instrument %1.").arg(ui_.SerialID->text()));
@@ -212,6 +223,17 @@ TQELLinkMainForm::ServiceAnswer TQELLinkMainForm::AskBeforeService(ServiceFuncti
     return ServiceAnswer::Cancel;
 }
 
+void TQELLinkMainForm::RecordWrite(const WriteOutcome& write) {
+    std::string before;
+    if (write.settingsBefore) before = SettingsAuditText(*write.settingsBefore);
+    std::string after;
+    if (write.settingsSent) {
+        after = "Clock: " + write.clockSent + "; " + SettingsAuditText(*write.settingsSent);
+    }
+    shell::RecordOperation(program_, ui_.SerialID->text().toStdString(), "Write Settings", before,
+                           after, OutcomeText(write.outcome));
+}
+
 void TQELLinkMainForm::Report(const QString& action, const Outcome& outcome,
                               const QString& success) {
     if (outcome.ok) {
@@ -241,6 +263,11 @@ bool TQELLinkMainForm::ReportDownload(const DownloadOutcome& download) {
     }
     const QString saved = QString::fromStdString(download.path);
     const QString path = QDir::toNativeSeparators(saved);
+    // Every DataLog the program saves goes into the fleet archive, also what came of a download
+    // that broke off.
+    if ((download.outcome.ok || download.fileWritten) && program_.archivist != nullptr) {
+        program_.archivist->ArchiveFile(download.path);
+    }
     if (download.outcome.ok) {
         memorySavedSinceRead_ = true;
         emit actionReported(QStringLiteral("Saved as %1").arg(path), saved);

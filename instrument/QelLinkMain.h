@@ -16,6 +16,7 @@
 #include "instrument/core/Outcome.h"
 #include "instrument/core/ReadInstrument.h"
 #include "instrument/core/Service.h"
+#include "instrument/core/WriteInstrument.h"
 #include "shell/ToolWindow.h"
 
 namespace tw::shell {
@@ -92,6 +93,8 @@ class TQELLinkMainForm : public shell::ToolWindow {
     // without it before a download) under the hourglass; shows what went wrong.
     ReadOutcome ReadInstrument(bool withSettingsPage);
     Outcome WriteInstrument();
+    // The write in the audit trail: the settings before and what the commands set.
+    void RecordWrite(const WriteOutcome& write);
     void RunService(ServiceFunction function);
     enum class ServiceAnswer { Proceed, Cancel, DownloadFirst };
     // Asks before reset and clearing the log; the other functions run without a question.

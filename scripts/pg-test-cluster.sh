@@ -4,6 +4,8 @@
 #                                           print the folder
 #   scripts/pg-test-cluster.sh env [DIR]    print the connection string (key=value) for libpq
 #   scripts/pg-test-cluster.sh stop [DIR]   stop the server and remove the folder
+#   scripts/pg-test-cluster.sh pause [DIR]  stop the server, keeping its folder and data
+#   scripts/pg-test-cluster.sh resume [DIR] start a paused server again
 # DIR defaults to $TW_PG_TEST_DIR. The server listens only on a Unix socket in that folder (no
 # TCP), trusts local connections and keeps nothing on disk that matters (fsync off). Run as root,
 # it runs as the system user twpgtest (created when missing), since PostgreSQL refuses root.
@@ -44,15 +46,23 @@ start() {
         rm -rf "$dir"
         exit 1
     fi
-    if ! as_server "$PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
-        -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c port=5432 \
-            -c fsync=off -c synchronous_commit=off -c full_page_writes=off \
-            -c max_connections=100" start >/dev/null; then
-        cat "$dir/server.log" >&2 || true
+    if ! run_server "$dir"; then
         rm -rf "$dir"
         exit 1
     fi
     echo "$dir"
+}
+
+# Starts the server of the cluster in folder $1; its log goes to the standard error on failure.
+run_server() {
+    local dir=$1
+    as_server "$PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
+        -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c port=5432 \
+            -c fsync=off -c synchronous_commit=off -c full_page_writes=off \
+            -c max_connections=100" start >/dev/null || {
+        cat "$dir/server.log" >&2 || true
+        return 1
+    }
 }
 
 case "${1:-}" in
@@ -66,8 +76,18 @@ case "${1:-}" in
         as_server "$PG_BIN/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null || true
         rm -rf "$dir"
         ;;
+    pause)
+        # A clean shut-down: with synchronous_commit off, an immediate one would lose the last
+        # commits.
+        dir=$(folder "${2:-}")
+        as_server "$PG_BIN/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null
+        ;;
+    resume)
+        dir=$(folder "${2:-}")
+        run_server "$dir"
+        ;;
     *)
-        sed -n '2,9p' "$0"
+        sed -n '2,11p' "$0"
         exit 2
         ;;
 esac

@@ -290,6 +290,7 @@ void TMainForm::ChangeUser1Click() {
     const int level = AskAccessLevelHook ? AskAccessLevelHook() : AskAccessLevelWithDialog();
     if (level < 0) return;  // nothing was asked: the level stays
     FAccessLevel = level;
+    program_.accessLevel = level;
     if (QelLinkWindow_) QelLinkWindow_->SetAccessLevel(FAccessLevel);
     status_->SetAccessLevel(FAccessLevel);
     // The dialog gives 0 only when it was cancelled or closed: a wrong password keeps it open.

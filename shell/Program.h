@@ -9,6 +9,10 @@
 #include "link/Link.h"
 #include "platform/Settings.h"
 
+namespace tw::archive {
+class Archivist;
+}
+
 namespace tw::shell {
 
 struct Program {
@@ -29,6 +33,11 @@ struct Program {
     bool BoxReady = false;
     // The setting "Version": which data layout the data memory viewer assumes.
     int32_t VersionSetting = 2;
+    // The access level of Change User, as the main window sets it.
+    int accessLevel = 0;
+    // Takes the DataLog files the program saves and the audit records of its operations into
+    // the fleet archive (shell/ProgramArchive.h); null when the archive is off or not started.
+    archive::Archivist* archivist = nullptr;
 
     std::string WorkFolder() const;
     std::string DataLogFolder() const;

@@ -37,7 +37,13 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
     connect(retry_, &QLabel::linkActivated, this, [this] { emit retryRequested(); });
     instrument_ = MakeLabel(this, "StatusInstrument", QStringLiteral("Instrument"));
     level_ = MakeLabel(this, "StatusAccessLevel", QStringLiteral("Access level"));
+    archive_ = MakeLabel(this, "StatusArchive", QStringLiteral("Fleet archive"));
+    archive_->setTextFormat(Qt::RichText);
+    archive_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    archive_->setVisible(false);
+    connect(archive_, &QLabel::linkActivated, this, [this] { emit archiveRetryRequested(); });
     addWidget(action_, 1);
+    addPermanentWidget(archive_);
     addPermanentWidget(box_);
     addPermanentWidget(retry_);
     addPermanentWidget(instrument_);
@@ -71,6 +77,21 @@ void MainStatusBar::ReportAction(const QString& time, const QString& text,
     action_->setText(html);
     action_->setToolTip(filePath);
 }
+
+void MainStatusBar::SetArchiveState(const QString& text, const QString& detail, bool warning) {
+    archivePlain_ = text;
+    QString html = text.toHtmlEscaped();
+    // Marked by weight and a sign, not by colour alone, so every palette and reader shows it.
+    if (warning) {
+        html = QStringLiteral("<b>\u26A0 %1</b>&nbsp;&nbsp;<a href=\"retry\">Retry</a>").arg(html);
+    }
+    archive_->setText(html);
+    archive_->setToolTip(detail);
+    archive_->setAccessibleDescription(detail);
+    archive_->setVisible(!text.isEmpty());
+}
+
+QString MainStatusBar::ArchiveText() const { return archivePlain_; }
 
 QString MainStatusBar::BoxStateText() const { return box_->text(); }
 QString MainStatusBar::InstrumentText() const { return instrument_->text(); }

@@ -1,7 +1,7 @@
 // The main window's status bar, always shown so the layout above it never jumps: on the left the
 // last action with its result and time (and, when it saved a file, a link that opens the file's
 // folder); on the right the state of the interface box (with a "Retry" link while there is no
-// box), the instrument read last and the access level.
+// box), the fleet archive's state, the instrument read last and the access level.
 #pragma once
 
 #include <QStatusBar>
@@ -23,12 +23,17 @@ class MainStatusBar : public QStatusBar {
     // The serial number of the instrument read last; empty: none read yet.
     void SetInstrument(const QString& serial);
     void SetAccessLevel(int level);
+    // The fleet archive's state; `warning` marks it (and shows "Retry") when something waits or
+    // failed. Hidden while `text` is empty.
+    void SetArchiveState(const QString& text, const QString& detail, bool warning);
     // "<time>  <text>", with "Open folder" after it when `filePath` names a saved file.
     void ReportAction(const QString& time, const QString& text, const QString& filePath = {});
 
     QString BoxStateText() const;
     QString InstrumentText() const;
     QString AccessLevelText() const;
+    QString ArchiveText() const;
+    QLabel* ArchiveLabel() const { return archive_; }
     // The last action as plain text (without the link).
     QString ActionText() const;
     QLabel* ActionLabel() const { return action_; }
@@ -40,6 +45,8 @@ class MainStatusBar : public QStatusBar {
   signals:
     // The user asked for another search for the box.
     void retryRequested();
+    // The user asked to try the archive's waiting entries again.
+    void archiveRetryRequested();
 
   private:
     void OpenFolderOf(const QString& filePath);
@@ -49,6 +56,8 @@ class MainStatusBar : public QStatusBar {
     QLabel* retry_ = nullptr;
     QLabel* instrument_ = nullptr;
     QLabel* level_ = nullptr;
+    QLabel* archive_ = nullptr;
+    QString archivePlain_;
     QString actionPlain_;
 };
 

@@ -12,6 +12,7 @@
 #include "shell/FitFormToScreen.h"
 #include "instrument/core/Progress.h"
 #include "shell/Program.h"
+#include "shell/ProgramArchive.h"
 #include "shell/RequestProgressView.h"
 #include "shell/WaitPanel.h"
 #include "tagwriter/core/TagOperations.h"
@@ -282,6 +283,11 @@ void TTagWriteMainForm::WriteTagBtnClick() {
                                                   instrument::kBoxRequestMs);
         written = WriteTagBytes(*program_.link, text.bytes);
     }
+    // The audit trail keeps what was written as typed; a tag belongs to no instrument.
+    shell::RecordOperation(program_, {}, "Tag Write", {},
+                           std::string(TagKindText(CheckedKind())) + ": " +
+                               TagData_->text().toStdString(),
+                           written.ok ? "done" : written.message);
     if (!written.ok) ShowInformation(written.message);
     ShowWait("", false);
 

@@ -1,21 +1,8 @@
 #include "archive/core/Audit.h"
 
-#include <cstdio>
-
 #include "archive/core/TimeText.h"
 
 namespace tw::archive {
-
-namespace {
-
-LocalDateTime ParseSecondText(const std::string& text) {
-    LocalDateTime t;
-    std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &t.year, &t.month, &t.day, &t.hour, &t.minute,
-                &t.second);
-    return t;
-}
-
-}  // namespace
 
 bool AppendAudit(Database& db, const AuditRecord& r, std::string& error) {
     auto st = db.Prepare(
@@ -47,9 +34,9 @@ bool AuditHistory(Database& db, const std::string& serial, std::vector<AuditReco
         st->BindText(1, serial);
         StepResult step;
         while ((step = st->Step()) == StepResult::Row) {
-            records.push_back({ParseSecondText(st->Text(0)), st->Text(1), st->Text(2),
-                               static_cast<int>(st->Int(3)), st->Text(4), st->Text(5), st->Text(6),
-                               st->Text(7), st->Text(8)});
+            records.push_back({ParseSecondText(st->Text(0)).value_or(LocalDateTime{}),
+                               st->Text(1), st->Text(2), static_cast<int>(st->Int(3)),
+                               st->Text(4), st->Text(5), st->Text(6), st->Text(7), st->Text(8)});
         }
         if (step == StepResult::Done) return true;
     }

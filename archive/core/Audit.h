@@ -20,6 +20,8 @@ struct AuditRecord {
     std::string valueBefore;  // the values before, as text; empty when none apply
     std::string valueAfter;   // the values after
     std::string outcome;      // e.g. "done", or the error shown to the user
+
+    friend bool operator==(const AuditRecord&, const AuditRecord&) = default;
 };
 
 // Appends one record. False on a failure of the database, with `error` set.

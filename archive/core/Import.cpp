@@ -336,6 +336,17 @@ std::optional<LocalDateTime> DownloadTimeFromHeader(const std::string& date,
     return Checked(n(d[2]), n(d[1]), n(d[0]), h, mi);
 }
 
+namespace {
+
+// The result of an import the database failed; nothing was written.
+ImportResult DatabaseFailure(Database& db, const ImportResult& r) {
+    ImportResult failed{false, db.LastError(), r.serial, r.sha256};
+    failed.databaseFailed = true;
+    return failed;
+}
+
+}  // namespace
+
 ImportResult ImportDataLog(Database& db, const std::vector<uint8_t>& bytes,
                            const std::string& fileName, const ImportOptions& options) {
     ImportResult r;
@@ -352,14 +363,14 @@ ImportResult ImportDataLog(Database& db, const std::vector<uint8_t>& bytes,
     Transaction tx(db);
     Importer importer(db, model, r);
     if (!tx.IsOpen() || !importer.Run(fileName, bytes.size(), options)) {
-        r = ImportResult{false, db.LastError(), r.serial, r.sha256};
+        r = DatabaseFailure(db, r);
         return r;
     }
     // The file's bytes, so that any workstation can open it; a download archived before they were
     // kept gets them now and nothing else changes.
     bool bytesAdded = false;
     if (!StoreDownloadBytes(db, r.sha256, bytes, &bytesAdded)) {
-        r = ImportResult{false, db.LastError(), r.serial, r.sha256};
+        r = DatabaseFailure(db, r);
         return r;
     }
     if (r.fileAlreadyArchived) {
@@ -367,11 +378,11 @@ ImportResult ImportDataLog(Database& db, const std::vector<uint8_t>& bytes,
         // rolled back and changes nothing.
         r.alreadyArchived = static_cast<int>(model.SessionCount());
         r.ok = !bytesAdded || tx.Commit();
-        if (!r.ok) r = ImportResult{false, db.LastError(), r.serial, r.sha256};
+        if (!r.ok) r = DatabaseFailure(db, r);
         return r;
     }
     if (!tx.Commit()) {
-        r = ImportResult{false, db.LastError(), r.serial, r.sha256};
+        r = DatabaseFailure(db, r);
         return r;
     }
     r.ok = true;

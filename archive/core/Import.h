@@ -43,6 +43,9 @@ struct ImportResult {
     int newSessions = 0;               // sessions the archive did not hold
     int alreadyArchived = 0;           // sessions it held (kept, or replaced as below)
     int replacedSessions = 0;          // of those, replaced by this download's longer copy
+    // The failure was the database's (it went away, refused a statement), not the file's: the
+    // same file may well go in later.
+    bool databaseFailed = false;
 };
 
 // The message of a file without a DataLog header when no serial number is given for it.

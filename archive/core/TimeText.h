@@ -12,6 +12,8 @@ namespace tw::archive {
 
 std::string MinuteText(const LocalDateTime& t);  // "yyyy-mm-dd hh:mm"
 std::string SecondText(const LocalDateTime& t);  // "yyyy-mm-dd hh:mm:ss"
+// A SecondText back; nullopt for any other text.
+std::optional<LocalDateTime> ParseSecondText(std::string_view text);
 
 // Minutes since 2000-01-01 00:00, the instrument's count, of `t` (seconds dropped).
 int64_t InstrumentMinutes(const LocalDateTime& t);

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <mutex>
 
+#include "archive/core/Archivist.h"
 #include "archive/core/PostgresDatabase.h"
 #include "tests/archive/ArchiveFixture.h"
 #include "tests/archive/FleetData.h"
@@ -82,6 +85,12 @@ class StoppedServer : public ::testing::Test {
         Script("stop " + tw::test::ShellQuote(cluster_));
         cluster_.clear();
     }
+    // Stops the server and starts it again, data kept.
+    void Pause() { ASSERT_EQ(Script("pause " + tw::test::ShellQuote(cluster_)).exitCode, 0); }
+    void Resume() {
+        const tw::test::ProcessResult r = Script("resume " + tw::test::ShellQuote(cluster_));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
     tw::test::ProcessResult Script(const std::string& args) {
         return tw::test::RunInShell(dir_, tw::test::ShellQuote(TW_PG_TEST_CLUSTER) + " " + args);
     }
@@ -116,6 +125,58 @@ TEST_F(StoppedServer, GivesAClearErrorAndNothingHangs) {
     EXPECT_EQ(OpenArchive({ArchiveLocation::Kind::Postgresql, conninfo_}, error), nullptr);
     EXPECT_EQ(error.rfind("cannot connect to PostgreSQL: ", 0), 0u) << error;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+// The program goes on while the server is down: what it saves waits in the queue and goes in
+// once the server answers again, without a new start.
+TEST_F(StoppedServer, WhatComesWhileTheServerIsDownIsArchivedWhenItIsBack) {
+    const std::vector<FleetFile> fleet = Fleet();
+    std::vector<std::string> paths;
+    for (const FleetFile& f : fleet) {
+        paths.push_back((dir_ / f.name).string());
+        std::ofstream(paths.back(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(f.bytes.data()),
+                   static_cast<std::streamsize>(f.bytes.size()));
+    }
+    const std::string queue = (dir_ / "queue.txt").string();
+    std::mutex mutex;
+    std::vector<ArchiveNotice> notices;
+    Archivist archivist({ArchiveLocation::Kind::Postgresql, conninfo_}, queue,
+                        [&](const ArchiveNotice& n) {
+                            const std::lock_guard lock(mutex);
+                            notices.push_back(n);
+                        },
+                        std::chrono::hours(1));
+    archivist.ArchiveFile(paths[0]);
+    archivist.WaitIdle();
+    ASSERT_EQ(archivist.Waiting(), 0u);
+
+    Pause();
+    archivist.ArchiveFile(paths[1]);
+    archivist.Record({LocalDateTime{2026, 12, 15, 9, 0, 0, 0}, "WS", "tech", 2, "B200",
+                      "Self-Test", "", "", "done"});
+    archivist.WaitIdle();
+    EXPECT_EQ(archivist.Waiting(), 2u);
+    {
+        const std::lock_guard lock(mutex);
+        ASSERT_FALSE(notices.empty());
+        EXPECT_EQ(notices.back().kind, ArchiveNotice::Kind::Unreachable) << notices.back().text;
+    }
+
+    Resume();
+    archivist.Retry();
+    archivist.WaitIdle();
+    EXPECT_EQ(archivist.Waiting(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(queue));
+    std::string error;
+    auto db = OpenArchive({ArchiveLocation::Kind::Postgresql, conninfo_}, error);
+    ASSERT_NE(db, nullptr) << error;
+    auto st = db->Prepare(
+        "SELECT (SELECT count(*) FROM sessions) * 10 + (SELECT count(*) FROM audit)");
+    ASSERT_EQ(st->Step(), StepResult::Row);
+    std::string said;
+    for (const ArchiveNotice& n : notices) said += n.text + "\n";
+    EXPECT_EQ(st->Int(0), 41) << said;  // four sessions, one record
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+// The program archives by itself: every DataLog it saves and every change it makes reach the
+// fleet archive, the status bar says how the archive stands, and nothing is lost or held up when
+// the archive cannot be reached or is refused.
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <filesystem>
+#include <fstream>
+
+#include "QelWindowFixture.h"
+#include "archive/core/ArchiveLocation.h"
+#include "archive/core/ArchiveQueue.h"
+#include "archive/core/Archivist.h"
+#include "archive/core/Audit.h"
+#include "controls/CEdit.h"
+#include "shell/ProgramArchive.h"
+#include "shell/StatusBar.h"
+
+namespace tw::instrument::test {
+namespace {
+
+class Archiving : public QelWindowTest {
+  protected:
+    void TearDown() override {
+        archive_.reset();
+        QelWindowTest::TearDown();
+    }
+    // Starts the program's archive with `database` as [Archive] Database= (none: the default).
+    void StartArchive(const std::string& database = {}) {
+        archive_.reset();
+        if (!database.empty()) {
+            std::ofstream(program_->settingsPath, std::ios::app)
+                << "[Archive]\nDatabase=" << database << "\n";
+        }
+        archive_ = std::make_unique<shell::ProgramArchive>(*program_);
+        shell::ShowArchiveIn(*archive_, *main_);
+        QApplication::processEvents();
+    }
+    // Waits for the archive's worker and shows what it reported.
+    void Settle() {
+        if (program_->archivist != nullptr) program_->archivist->WaitIdle();
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    std::string Folder() const { return program_->programFolder; }
+    std::string QueuePath() const { return Folder() + "/" + archive::kArchiveQueueFileName; }
+    std::unique_ptr<archive::Database> OpenDefaultArchive() {
+        std::string error;
+        auto db = archive::OpenArchive(
+            {archive::ArchiveLocation::Kind::Sqlite, Folder() + "/archive.sqlite"}, error);
+        EXPECT_NE(db, nullptr) << error;
+        return db;
+    }
+    static int64_t Count(archive::Database& db, const char* sql) {
+        auto st = db.Prepare(sql);
+        EXPECT_EQ(st->Step(), archive::StepResult::Row) << sql;
+        return st->Int(0);
+    }
+    QString ArchiveState() const { return main_->StatusBar()->ArchiveText(); }
+    // Reads the instrument and downloads its memory ("Load new Data?" answered Yes).
+    void ReadAndDownload() {
+        ClickReadSettings();
+        answers_ = {controls::mrYes};
+        Click(ui().ShowDataBtn);
+    }
+
+    std::unique_ptr<shell::ProgramArchive> archive_;
+};
+
+TEST_F(Archiving, DownloadsAndChangesGoInByThemselves) {
+    Start(2);
+    StartArchive();
+    EXPECT_EQ(ArchiveState(), "Archive: up to date");
+    ReadAndDownload();
+    const std::string serial = ui().SerialID->text().toStdString();
+    ASSERT_FALSE(serial.empty());
+    Click(ui().WriteSettingsBtn);
+    Click(ui().SelfTestBtn);
+    Settle();
+
+    auto db = OpenDefaultArchive();
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(Count(*db, "SELECT count(*) FROM downloads WHERE source = 'download'"), 1);
+    std::vector<archive::AuditRecord> history;
+    std::string error;
+    ASSERT_TRUE(archive::AuditHistory(*db, serial, history, error)) << error;
+    ASSERT_EQ(history.size(), 2u);
+    const archive::AuditRecord& write = history[0];
+    EXPECT_EQ(write.operation, "Write Settings");
+    EXPECT_EQ(write.accessLevel, 2);
+    EXPECT_EQ(write.outcome, "done");
+    EXPECT_EQ(write.valueBefore.rfind("Temperature alarm: ", 0), 0u) << write.valueBefore;
+    EXPECT_EQ(write.valueAfter.rfind("Clock: ", 0), 0u) << write.valueAfter;
+    // Written as read: the settings after are those before.
+    EXPECT_NE(write.valueAfter.find(write.valueBefore), std::string::npos);
+    EXPECT_FALSE(write.workstation.empty());
+    EXPECT_FALSE(write.osUser.empty());
+    EXPECT_EQ(history[1].operation, "Selftest");
+    EXPECT_EQ(history[1].outcome, "done");
+
+    EXPECT_EQ(ArchiveState(), "Archive: up to date");
+    EXPECT_FALSE(std::filesystem::exists(QueuePath()));
+    const QString log = main_->DebugMemo()->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Archived "))) << log.toStdString();
+}
+
+TEST_F(Archiving, AnArchiveThatCannotBeReachedHoldsUpNothingAndGetsEverythingLater) {
+    Start(2);
+    // A file's name used as a folder: the archive cannot be opened.
+    const std::string blocker = Folder() + "/blocker";
+    std::ofstream(blocker) << "x";
+    StartArchive("sqlite:" + blocker + "/archive.sqlite");
+    ReadAndDownload();
+    Settle();
+    // The download is saved and shown as always; the status bar says that entries wait.
+    ASSERT_EQ(handOvers_.size(), 1u);
+    EXPECT_TRUE(QFileInfo::exists(handOvers_[0].fileName));
+    EXPECT_EQ(ArchiveState(), "Archive: not reachable, 1 entry waiting");
+    QLabel* label = main_->StatusBar()->ArchiveLabel();
+    EXPECT_TRUE(label->text().contains(QStringLiteral("Retry")));
+    EXPECT_TRUE(label->toolTip().contains(QStringLiteral("The archive cannot be reached")))
+        << label->toolTip().toStdString();
+    EXPECT_TRUE(std::filesystem::exists(QueuePath()));
+
+    // The next start with the archive set right: what waited goes in.
+    std::ofstream(program_->settingsPath) << "[Settings]\nDebug=True\n";
+    StartArchive();
+    Settle();
+    EXPECT_EQ(ArchiveState(), "Archive: up to date");
+    EXPECT_FALSE(std::filesystem::exists(QueuePath()));
+    auto db = OpenDefaultArchive();
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(Count(*db, "SELECT count(*) FROM downloads"), 1);
+}
+
+TEST_F(Archiving, APasswordInTheSettingsFileIsRefusedAndSaidOnce) {
+    Start(2);
+    StartArchive("host=db.example dbname=fleet password=secret");
+    QApplication::processEvents();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(messages_[0].text.contains(QStringLiteral("holds a password")))
+        << messages_[0].text.toStdString();
+    EXPECT_FALSE(messages_[0].text.contains(QStringLiteral("secret")));
+    EXPECT_EQ(ArchiveState(), "Archive: not in use");
+    EXPECT_EQ(program_->archivist, nullptr);
+    messages_.clear();
+    ReadAndDownload();
+    ASSERT_EQ(handOvers_.size(), 1u);  // saved and shown as always
+    EXPECT_FALSE(std::filesystem::exists(QueuePath()));
+}
+
+}  // namespace
+}  // namespace tw::instrument::test
