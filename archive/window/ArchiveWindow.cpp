@@ -1,0 +1,825 @@
+#include "archive/window/ArchiveWindow.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "archive/core/ArchiveLocation.h"
+#include "archive/core/Audit.h"
+#include "archive/core/DownloadBytes.h"
+#include "archive/core/Import.h"
+#include "archive/core/Sha256.h"
+#include "archive/core/TimeText.h"
+#include "archive/window/ArchiveWorker.h"
+#include "controls/CListview.h"
+#include "controls/CMsgDlg.h"
+#include "platform/DateFormat.h"
+#include "platform/Settings.h"
+#include "viewer/core/DataLog.h"
+#include "viewer/core/DateText.h"
+#include "viewer/core/MinuteData.h"
+#include "viewer/core/SessionModel.h"
+#include "viewer/window/DataMemoryViewer.h"
+#include "viewer/window/EEpromDataView.h"
+
+namespace tw::archive::window {
+
+namespace {
+
+QString Utf8(const std::string& s) { return QString::fromStdString(s); }
+
+// Each row keeps what identifies it: the serial number, and a session's start minute.
+constexpr int kSerialRole = Qt::UserRole;
+constexpr int kStartRole = Qt::UserRole + 1;
+
+// Numbers sort as numbers, dates by their time: each cell keeps a sort key of its own.
+constexpr int kSortRole = Qt::UserRole + 2;
+
+class SortedItem final : public QTreeWidgetItem {
+  public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const int column = treeWidget() != nullptr ? treeWidget()->sortColumn() : 0;
+        const QVariant a = data(column, kSortRole);
+        const QVariant b = other.data(column, kSortRole);
+        if (a.isValid() && b.isValid()) return QVariant::compare(a, b) < 0;
+        return text(column) < other.text(column);
+    }
+};
+
+QTreeWidget* NewList(QWidget* parent, const char* objectName, const QString& accessibleName,
+                     const QStringList& headers) {
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(objectName);
+    list->setAccessibleName(accessibleName);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAlternatingRowColors(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setAllColumnsShowFocus(true);
+    list->setHeaderLabels(headers);
+    list->setSortingEnabled(true);
+    list->header()->setSortIndicatorShown(true);
+    list->header()->setStretchLastSection(true);
+    return list;
+}
+
+// The archive's PC time texts, read back.
+std::optional<LocalDateTime> ReadPcTime(const std::string& text) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    char tail = 0;
+    const int n =
+        std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail);
+    if (n < 5 || n > 6 || !IsValidDate(y, mo, d)) return std::nullopt;
+    return LocalDateTime{y, mo, d, h, mi, s, 0};
+}
+
+std::string ProgramDate(const LocalDateTime& t) {
+    return FormatDateTime(GlobalFormatSettings().shortDateFormat, t);
+}
+
+// The session's status lines that were on, with their minutes ("Manual Alarm 1 min"): the alarms
+// in chart order, then "Radio Link" (the link was lost; no alarm).
+QString StatusLinesText(const SessionRow& r) {
+    QStringList lines;
+    for (int i : {1, 2, 3, 4, 5, 6, 0}) {
+        const int64_t minutes = r.statusMinutes[static_cast<std::size_t>(i)];
+        if (minutes > 0) {
+            lines
+                << QStringLiteral("%1 %2 min").arg(Utf8(viewer::kStatusLineNames[i])).arg(minutes);
+        }
+    }
+    return lines.join(QStringLiteral(", "));
+}
+
+// Where the archive is, from the settings file as it is now.
+std::unique_ptr<Database> OpenFromSettings(const std::string& settingsPath,
+                                           const std::string& defaultPath, std::string& error) {
+    const IniFile ini = IniFile::Load(settingsPath);
+    const std::optional<ArchiveLocation> location =
+        ArchiveLocationFromSettings(ini, defaultPath, error);
+    if (!location) return nullptr;
+    if (location->kind == ArchiveLocation::Kind::Off) {
+        error = "the archive is switched off ([Archive] Database=off in the settings file " +
+                settingsPath + ")";
+        return nullptr;
+    }
+    return OpenArchive(*location, error);
+}
+
+// The bytes of a session's download, or the path of the same file in the DataLog folder.
+struct SessionFile {
+    std::string error;
+    std::string path;  // the DataLog folder's own copy, when it holds the same bytes
+    std::string fileName;
+    std::string sha256;
+    std::vector<uint8_t> bytes;
+};
+
+SessionFile FindSessionFile(Database& db, const std::string& serial, int64_t start,
+                            const std::string& dataLogFolder, bool& failed) {
+    SessionFile f;
+    const std::optional<SessionDownload> d = FindSessionDownload(db, serial, start, f.error);
+    if (!d) {
+        failed = !f.error.empty();
+        if (f.error.empty()) f.error = "the archive holds this session no more";
+        return f;
+    }
+    f.fileName = std::filesystem::path(d->fileName).filename().string();
+    f.sha256 = d->sha256;
+    // The file itself, when this computer has it unchanged: the viewer then shows its own path.
+    std::error_code ec;
+    const std::filesystem::path local = std::filesystem::path(dataLogFolder) / f.fileName;
+    if (!dataLogFolder.empty() && !f.fileName.empty() &&
+        std::filesystem::is_regular_file(local, ec)) {
+        std::vector<uint8_t> bytes;
+        std::string ignored;
+        if (viewer::ReadWholeFile(local.string(), bytes, ignored) &&
+            Sha256Hex(bytes) == d->sha256) {
+            f.path = local.string();
+            return f;
+        }
+    }
+    std::optional<std::vector<uint8_t>> bytes = LoadDownload(db, *d, dataLogFolder, f.error);
+    if (bytes) f.bytes = std::move(*bytes);
+    return f;
+}
+
+}  // namespace
+
+QString PcTimeText(const std::string& text) {
+    const std::optional<LocalDateTime> t = ReadPcTime(text);
+    if (!t) return Utf8(text);
+    return Utf8(ProgramDate(*t) + " " + viewer::Clock(*t));
+}
+
+QString LastCalibrationText(const InstrumentRow& row) {
+    if (row.lastCalibrationAfterMinute) {
+        return QStringLiteral("after %1")
+            .arg(Utf8(viewer::ProgramDateTime(*row.lastCalibrationAfterMinute)));
+    }
+    return row.calibrationSeen ? QStringLiteral("seen, no date") : QString();
+}
+
+QString LastSelfTestText(const InstrumentRow& row) {
+    if (row.lastSelfTest.empty()) return {};
+    QString text = PcTimeText(row.lastSelfTest);
+    if (!row.lastSelfTestOutcome.empty())
+        text += QStringLiteral(" (%1)").arg(Utf8(row.lastSelfTestOutcome));
+    return text;
+}
+
+QString HoursOfUseText(const InstrumentRow& row) {
+    return QString::number(static_cast<double>(MinutesOfUse(row)) / 60.0, 'f', 1);
+}
+
+ArchiveWindow::ArchiveWindow(ArchiveWindowSetup setup, QWidget* parent)
+    : QWidget(parent, Qt::Window), setup_(std::move(setup)) {
+    setObjectName("ArchiveWindow");
+    setWindowTitle(QStringLiteral("Archive"));
+    if (!setup_.openViewer) {
+        setup_.openViewer = [](const QString& path) {
+            return viewer::OpenDataLogWindow(path, 2, std::string());
+        };
+    }
+    if (!setup_.now) setup_.now = [] { return tw::Now(); };
+    worker_ = std::make_unique<ArchiveWorker>(
+        [settings = setup_.settingsPath, defaultPath = setup_.defaultArchivePath](std::string& e) {
+            return OpenFromSettings(settings, defaultPath, e);
+        });
+    connect(worker_.get(), &ArchiveWorker::busyChanged, this, [this](bool busy) {
+        busyBar_->setVisible(busy);
+        if (!busy) {
+            if (statusText_->text() == QStringLiteral("Reading the archive\u2026")) SetStatus({});
+            emit idle();
+        }
+    });
+    BuildLayout();
+    resize(1000, 640);
+    Refresh();
+}
+
+ArchiveWindow::~ArchiveWindow() {
+    // The worker's thread ends first: nothing it delivers reaches a window being destroyed.
+    worker_.reset();
+    for (const QPointer<QWidget>& v : viewers_) {
+        if (v) v->close();
+    }
+}
+
+void ArchiveWindow::BuildLayout() {
+    auto* outer = new QVBoxLayout(this);
+
+    // The error line, with Retry, above everything: it says why the lists are empty.
+    auto* errorRow = new QHBoxLayout;
+    error_ = new QLabel(this);
+    error_->setObjectName("lArchiveError");
+    error_->setWordWrap(true);
+    error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    error_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    error_->setAccessibleName(QStringLiteral("Archive error"));
+    retry_ = new QPushButton(QStringLiteral("&Retry"), this);
+    retry_->setObjectName("RetryBtn");
+    connect(retry_, &QPushButton::clicked, this, &ArchiveWindow::Refresh);
+    errorRow->addWidget(error_, 1);
+    errorRow->addWidget(retry_);
+    outer->addLayout(errorRow);
+    error_->hide();
+    retry_->hide();
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName("ArchiveTabs");
+    outer->addWidget(tabs_, 1);
+
+    // Instruments.
+    instruments_ = NewList(
+        this, "InstrumentList", QStringLiteral("Instruments"),
+        {QStringLiteral("Serial"), QStringLiteral("Last download"), QStringLiteral("Days since"),
+         QStringLiteral("Sessions"), QStringLiteral("Hours of use"),
+         QStringLiteral("Last calibration"), QStringLiteral("Last self-test")});
+    instruments_->setToolTip(
+        QStringLiteral("Enter or double-click: the instrument's sessions. The History tab shows "
+                       "its audit trail."));
+    instruments_->sortByColumn(kInstSerial, Qt::AscendingOrder);
+    instruments_->installEventFilter(this);
+    connect(instruments_, &QTreeWidget::itemSelectionChanged, this,
+            &ArchiveWindow::OnInstrumentSelected);
+    connect(instruments_, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { OnInstrumentActivated(item); });
+    tabs_->addTab(instruments_, QStringLiteral("&Instruments"));
+
+    // Sessions: the filters above the list.
+    auto* sessionPage = new QWidget(this);
+    auto* sessionLayout = new QVBoxLayout(sessionPage);
+    auto* filters = new QHBoxLayout;
+    const auto labelled = [&filters, sessionPage](const QString& caption, QWidget* field) {
+        auto* label = new QLabel(caption, sessionPage);
+        label->setBuddy(field);
+        field->setAccessibleName(QString(caption).remove('&').remove(':'));
+        filters->addWidget(label);
+        filters->addWidget(field);
+    };
+    serial_ = new QComboBox(sessionPage);
+    serial_->setObjectName("SerialFilter");
+    serial_->setEditable(true);
+    serial_->setInsertPolicy(QComboBox::NoInsert);
+    serial_->setMinimumContentsLength(10);
+    serial_->setToolTip(QStringLiteral("Exactly this serial number; empty: every instrument"));
+    labelled(QStringLiteral("&Serial:"), serial_);
+    name_ = new QLineEdit(sessionPage);
+    name_->setObjectName("NameFilter");
+    name_->setToolTip(QStringLiteral("Sessions whose name holds this text, in any letter case"));
+    labelled(QStringLiteral("&Name:"), name_);
+    const QString dateFormat = Utf8(GlobalFormatSettings().shortDateFormat);
+    from_ = new QLineEdit(sessionPage);
+    from_->setObjectName("FromFilter");
+    from_->setPlaceholderText(dateFormat);
+    from_->setToolTip(
+        QStringLiteral("Sessions that started on this day or later (%1)").arg(dateFormat));
+    labelled(QStringLiteral("&From:"), from_);
+    to_ = new QLineEdit(sessionPage);
+    to_->setObjectName("ToFilter");
+    to_->setPlaceholderText(dateFormat);
+    to_->setToolTip(
+        QStringLiteral("Sessions that started on this day or earlier (%1)").arg(dateFormat));
+    labelled(QStringLiteral("&To:"), to_);
+    status_ = new QComboBox(sessionPage);
+    status_->setObjectName("StatusFilter");
+    status_->addItem(QStringLiteral("(any)"));
+    for (int i = 0; i < viewer::kStatusLineCount; ++i)
+        status_->addItem(Utf8(viewer::kStatusLineNames[i]));
+    status_->setToolTip(QStringLiteral("Sessions in which this status line was on"));
+    labelled(QStringLiteral("St&atus line:"), status_);
+    search_ = new QPushButton(QStringLiteral("&Search"), sessionPage);
+    search_->setObjectName("SearchBtn");
+    connect(search_, &QPushButton::clicked, this, &ArchiveWindow::Search);
+    filters->addWidget(search_);
+    filters->addStretch(1);
+    for (QLineEdit* edit : {name_, from_, to_}) {
+        connect(edit, &QLineEdit::returnPressed, this, &ArchiveWindow::Search);
+    }
+    connect(serial_->lineEdit(), &QLineEdit::returnPressed, this, &ArchiveWindow::Search);
+    sessionLayout->addLayout(filters);
+    count_ = new QLabel(sessionPage);
+    count_->setObjectName("lResultCount");
+    sessionLayout->addWidget(count_);
+    sessions_ =
+        NewList(sessionPage, "SessionList", QStringLiteral("Sessions"),
+                {QStringLiteral("Serial"), QStringLiteral("Start"), QStringLiteral("Minutes"),
+                 QStringLiteral("Name"), QStringLiteral("Start psi"), QStringLiteral("Lowest psi"),
+                 QStringLiteral("Air used psi"), QStringLiteral("Highest \u00B0F"),
+                 QStringLiteral("Status lines")});
+    sessions_->setToolTip(QStringLiteral("Enter or double-click: open the session in a viewer"));
+    sessions_->sortByColumn(kSesStart, Qt::AscendingOrder);
+    sessions_->installEventFilter(this);
+    connect(sessions_, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { OpenSession(item); });
+    sessionLayout->addWidget(sessions_, 1);
+    tabs_->addTab(sessionPage, QStringLiteral("S&essions"));
+
+    // History of the selected instrument.
+    auto* historyPage = new QWidget(this);
+    auto* historyLayout = new QVBoxLayout(historyPage);
+    historyTitle_ =
+        new QLabel(QStringLiteral("Select an instrument on the Instruments tab."), historyPage);
+    historyTitle_->setObjectName("lHistoryTitle");
+    historyLayout->addWidget(historyTitle_);
+    history_ =
+        NewList(historyPage, "HistoryList", QStringLiteral("Audit history"),
+                {QStringLiteral("Time"), QStringLiteral("Operation"), QStringLiteral("Before"),
+                 QStringLiteral("After"), QStringLiteral("Outcome"), QStringLiteral("Workstation"),
+                 QStringLiteral("User"), QStringLiteral("Access level")});
+    history_->sortByColumn(0, Qt::AscendingOrder);
+    historyLayout->addWidget(history_, 1);
+    tabs_->addTab(historyPage, QStringLiteral("&History"));
+
+    // The bottom line: import and refresh, what runs, the busy bar.
+    auto* bottom = new QHBoxLayout;
+    import_ = new QPushButton(QStringLiteral("I&mport DataLog files\u2026"), this);
+    import_->setObjectName("ImportBtn");
+    connect(import_, &QPushButton::clicked, this, &ArchiveWindow::ImportWithDialog);
+    refresh_ = new QPushButton(QStringLiteral("Re&fresh"), this);
+    refresh_->setObjectName("RefreshBtn");
+    refresh_->setShortcut(QKeySequence::Refresh);
+    connect(refresh_, &QPushButton::clicked, this, &ArchiveWindow::Refresh);
+    statusText_ = new QLabel(this);
+    statusText_->setObjectName("lArchiveStatus");
+    busyBar_ = new QProgressBar(this);
+    busyBar_->setObjectName("ArchiveBusy");
+    busyBar_->setRange(0, 0);  // moves while something runs, however long
+    busyBar_->setMaximumWidth(160);
+    busyBar_->setAccessibleName(QStringLiteral("Archive busy"));
+    busyBar_->hide();
+    bottom->addWidget(import_);
+    bottom->addWidget(refresh_);
+    bottom->addWidget(statusText_, 1);
+    bottom->addWidget(busyBar_);
+    outer->addLayout(bottom);
+
+    setTabOrder(tabs_, instruments_);
+    setTabOrder(serial_, name_);
+    setTabOrder(name_, from_);
+    setTabOrder(from_, to_);
+    setTabOrder(to_, status_);
+    setTabOrder(status_, search_);
+    setTabOrder(search_, sessions_);
+}
+
+bool ArchiveWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == sessions_ && sessions_->currentItem() != nullptr) {
+                OpenSession(sessions_->currentItem());
+                return true;
+            }
+            if (watched == instruments_ && instruments_->currentItem() != nullptr) {
+                OnInstrumentActivated(instruments_->currentItem());
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ArchiveWindow::IsBusy() const { return worker_->Busy(); }
+
+std::vector<QWidget*> ArchiveWindow::Viewers() const {
+    std::vector<QWidget*> open;
+    for (const QPointer<QWidget>& v : viewers_) {
+        if (v) open.push_back(v.data());
+    }
+    return open;
+}
+
+void ArchiveWindow::ShowError(const QString& text) {
+    error_->setText(text);
+    error_->setToolTip(text);
+    error_->show();
+    retry_->show();
+}
+
+void ArchiveWindow::ClearError() {
+    error_->clear();
+    error_->hide();
+    retry_->hide();
+}
+
+void ArchiveWindow::SetStatus(const QString& text) { statusText_->setText(text); }
+
+void ArchiveWindow::QueryFailed(const std::string& error) {
+    ShowError(QStringLiteral("The archive cannot be read: %1").arg(Utf8(error)));
+}
+
+void ArchiveWindow::Refresh() {
+    ClearError();
+    SetStatus(QStringLiteral("Reading the archive\u2026"));
+    LoadInstruments();
+    Search();
+    if (!historySerial_.empty()) LoadHistory(historySerial_);
+}
+
+void ArchiveWindow::LoadInstruments() {
+    worker_->Post([this](Database* db, const std::string& openError,
+                         bool& failed) -> ArchiveWorker::Then {
+        if (db == nullptr) {
+            return [this, openError] {
+                instruments_->clear();
+                ShowError(QStringLiteral("The archive cannot be opened: %1").arg(Utf8(openError)));
+            };
+        }
+        std::vector<InstrumentRow> rows;
+        std::string error;
+        if (!ListInstruments(*db, rows, error)) {
+            failed = true;
+            return [this, error] { QueryFailed(error); };
+        }
+        return [this, rows = std::move(rows)] { ShowInstruments(rows); };
+    });
+}
+
+void ArchiveWindow::ShowInstruments(const std::vector<InstrumentRow>& rows) {
+    const QString selected = instruments_->currentItem() != nullptr
+                                 ? instruments_->currentItem()->data(0, kSerialRole).toString()
+                                 : Utf8(historySerial_);
+    const QString typedSerial = serial_->currentText();
+    instruments_->setSortingEnabled(false);
+    instruments_->clear();
+    serial_->clear();
+    serial_->addItem(QString());
+    const LocalDateTime now = setup_.now();
+    QTreeWidgetItem* reselect = nullptr;
+    for (const InstrumentRow& r : rows) {
+        auto* item = new SortedItem(instruments_);
+        const QString serial = Utf8(r.serial);
+        item->setData(0, kSerialRole, serial);
+        item->setText(kInstSerial, serial);
+        item->setData(kInstSerial, kSortRole, serial);
+        item->setText(kInstLastDownload, PcTimeText(r.lastDownload));
+        item->setData(kInstLastDownload, kSortRole, Utf8(r.lastDownload));
+        if (const std::optional<int64_t> days = DaysSinceLastDownload(r, now)) {
+            item->setText(kInstDaysSince, QString::number(*days));
+            item->setData(kInstDaysSince, kSortRole, QVariant::fromValue<qlonglong>(*days));
+        }
+        item->setText(kInstSessions, QString::number(r.sessions));
+        item->setData(kInstSessions, kSortRole, QVariant::fromValue<qlonglong>(r.sessions));
+        item->setText(kInstHoursOfUse, HoursOfUseText(r));
+        item->setData(kInstHoursOfUse, kSortRole, QVariant::fromValue<qlonglong>(MinutesOfUse(r)));
+        item->setToolTip(
+            kInstHoursOfUse,
+            QStringLiteral("The instrument's own counter: %1; its archived sessions: %2 minutes")
+                .arg(r.counterMinutes ? QStringLiteral("%1 minutes").arg(*r.counterMinutes)
+                                      : QStringLiteral("not known"))
+                .arg(r.minutesOfUse));
+        item->setText(kInstLastCalibration, LastCalibrationText(r));
+        item->setData(kInstLastCalibration, kSortRole,
+                      QVariant::fromValue<qlonglong>(
+                          r.lastCalibrationAfterMinute.value_or(r.calibrationSeen ? 0 : -1)));
+        item->setToolTip(kInstLastCalibration,
+                         QStringLiteral("From the calibration records of its downloads; a record "
+                                        "carries no time and is dated by the session before it"));
+        item->setText(kInstLastSelfTest, LastSelfTestText(r));
+        item->setData(kInstLastSelfTest, kSortRole, Utf8(r.lastSelfTest));
+        item->setToolTip(kInstLastSelfTest, QStringLiteral("From the audit trail"));
+        for (int c : {kInstDaysSince, kInstSessions, kInstHoursOfUse}) {
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        }
+        serial_->addItem(serial);
+        if (serial == selected) reselect = item;
+    }
+    serial_->setCurrentText(typedSerial);
+    instruments_->setSortingEnabled(true);
+    for (int c = 0; c < kInstColumns - 1; ++c) instruments_->resizeColumnToContents(c);
+    if (reselect != nullptr) {
+        const QSignalBlocker block(instruments_);
+        instruments_->setCurrentItem(reselect);
+    }
+}
+
+void ArchiveWindow::Search() {
+    SessionFilter filter;
+    const QString serial = serial_->currentText().trimmed();
+    if (!serial.isEmpty()) filter.serial = serial.toStdString();
+    if (!name_->text().isEmpty()) filter.nameContains = name_->text().toStdString();
+    const auto day = [this](QLineEdit* edit, std::optional<LocalDateTime>& out) {
+        const std::string text = edit->text().trimmed().toStdString();
+        if (text.empty()) return true;
+        LocalDateTime t{};
+        if (!TryStrToDate(text, t)) {
+            ShowError(QStringLiteral("%1 (type the day as %2).")
+                          .arg(Utf8(InvalidDateMessage(text)),
+                               Utf8(GlobalFormatSettings().shortDateFormat)));
+            retry_->hide();
+            edit->setFocus();
+            edit->selectAll();
+            return false;
+        }
+        t.hour = t.minute = t.second = t.millisecond = 0;
+        out = t;
+        return true;
+    };
+    if (!day(from_, filter.fromDay) || !day(to_, filter.toDay)) return;
+    if (status_->currentIndex() > 0) filter.statusLine = status_->currentIndex() - 1;
+    if (error_->isVisible() && !retry_->isVisible()) ClearError();  // a date typed right now
+
+    const uint64_t query = ++sessionQuery_;
+    count_->setText(QStringLiteral("Searching\u2026"));
+    worker_->Post([this, filter, query](Database* db, const std::string& openError,
+                                        bool& failed) -> ArchiveWorker::Then {
+        if (db == nullptr) {
+            return [this, query, openError] {
+                if (query != sessionQuery_) return;
+                sessions_->clear();
+                count_->clear();
+                ShowError(QStringLiteral("The archive cannot be opened: %1").arg(Utf8(openError)));
+            };
+        }
+        std::vector<SessionRow> rows;
+        std::string error;
+        if (!FindSessions(*db, filter, rows, error)) {
+            failed = true;
+            return [this, query, error] {
+                if (query != sessionQuery_) return;
+                count_->clear();
+                QueryFailed(error);
+            };
+        }
+        return [this, query, rows = std::move(rows)] {
+            if (query == sessionQuery_) ShowSessions(rows);
+        };
+    });
+}
+
+void ArchiveWindow::ShowSessions(const std::vector<SessionRow>& rows) {
+    sessions_->setSortingEnabled(false);
+    sessions_->clear();
+    for (const SessionRow& r : rows) {
+        auto* item = new SortedItem(sessions_);
+        const auto number = [item](int column, int64_t value) {
+            item->setText(column, QString::number(value));
+            item->setData(column, kSortRole, QVariant::fromValue<qlonglong>(value));
+            item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        };
+        item->setData(0, kSerialRole, Utf8(r.serial));
+        item->setData(0, kStartRole, QVariant::fromValue<qlonglong>(r.startMinute));
+        item->setText(kSesSerial, Utf8(r.serial));
+        item->setData(kSesSerial, kSortRole, Utf8(r.serial));
+        item->setText(kSesStart, Utf8(viewer::ProgramDateTime(r.startMinute)));
+        item->setData(kSesStart, kSortRole, QVariant::fromValue<qlonglong>(r.startMinute));
+        number(kSesMinutes, r.durationMinutes);
+        item->setText(kSesName, Utf8(r.name));
+        number(kSesPressureStart, r.pressureStartPsi);
+        number(kSesPressureLowest, r.pressureLowestPsi);
+        number(kSesAirUsed, r.airUsedPsi);
+        number(kSesTemperature, r.temperatureHighestF);
+        item->setText(kSesStatusLines, StatusLinesText(r));
+        item->setToolTip(kSesStatusLines, item->text(kSesStatusLines));
+    }
+    sessions_->setSortingEnabled(true);
+    for (int c = 0; c < kSesColumns - 1; ++c) sessions_->resizeColumnToContents(c);
+    count_->setText(rows.size() == 1 ? QStringLiteral("1 session")
+                                     : QStringLiteral("%1 sessions").arg(rows.size()));
+    if (sessions_->topLevelItemCount() > 0 && sessions_->currentItem() == nullptr) {
+        sessions_->setCurrentItem(sessions_->topLevelItem(0));
+    }
+}
+
+void ArchiveWindow::OnInstrumentSelected() {
+    QTreeWidgetItem* item = instruments_->currentItem();
+    if (item == nullptr) return;
+    LoadHistory(item->data(0, kSerialRole).toString().toStdString());
+}
+
+void ArchiveWindow::OnInstrumentActivated(QTreeWidgetItem* item) {
+    if (item == nullptr) return;
+    serial_->setCurrentText(item->data(0, kSerialRole).toString());
+    tabs_->setCurrentIndex(1);
+    Search();
+    sessions_->setFocus();
+}
+
+void ArchiveWindow::LoadHistory(const std::string& serial) {
+    historySerial_ = serial;
+    historyTitle_->setText(QStringLiteral("Audit history of %1: reading\u2026").arg(Utf8(serial)));
+    const uint64_t query = ++historyQuery_;
+    worker_->Post([this, serial, query](Database* db, const std::string& openError,
+                                        bool& failed) -> ArchiveWorker::Then {
+        if (db == nullptr) {
+            return [this, openError] {
+                ShowError(QStringLiteral("The archive cannot be opened: %1").arg(Utf8(openError)));
+            };
+        }
+        std::vector<AuditRecord> records;
+        std::string error;
+        if (!AuditHistory(*db, serial, records, error)) {
+            failed = true;
+            return [this, error] { QueryFailed(error); };
+        }
+        return [this, serial, query, records = std::move(records)] {
+            if (query == historyQuery_) ShowHistory(serial, records);
+        };
+    });
+}
+
+void ArchiveWindow::ShowHistory(const std::string& serial, const std::vector<AuditRecord>& rows) {
+    history_->setSortingEnabled(false);
+    history_->clear();
+    int64_t order = 0;
+    for (const AuditRecord& r : rows) {
+        auto* item = new SortedItem(history_);
+        item->setText(0, Utf8(ProgramDate(r.at) + " " + viewer::ClockWithSeconds(r.at)));
+        // Records of the same second keep the order in which they were appended.
+        item->setData(0, kSortRole, QVariant::fromValue<qlonglong>(order++));
+        item->setText(1, Utf8(r.operation));
+        item->setText(2, Utf8(r.valueBefore));
+        item->setText(3, Utf8(r.valueAfter));
+        item->setText(4, Utf8(r.outcome));
+        item->setText(5, Utf8(r.workstation));
+        item->setText(6, Utf8(r.osUser));
+        item->setText(7, QString::number(r.accessLevel));
+        for (int c = 2; c <= 4; ++c) item->setToolTip(c, item->text(c));
+    }
+    history_->setSortingEnabled(true);
+    for (int c = 0; c < 7; ++c) history_->resizeColumnToContents(c);
+    historyTitle_->setText(
+        rows.empty() ? QStringLiteral("Audit history of %1: nothing recorded.").arg(Utf8(serial))
+                     : QStringLiteral("Audit history of %1: %2 records.")
+                           .arg(Utf8(serial))
+                           .arg(rows.size()));
+}
+
+void ArchiveWindow::OpenSession(QTreeWidgetItem* item) {
+    if (item == nullptr) return;
+    const std::string serial = item->data(0, kSerialRole).toString().toStdString();
+    const int64_t start = item->data(0, kStartRole).toLongLong();
+    const QString caption = QStringLiteral("%1 %2").arg(Utf8(serial), item->text(kSesStart));
+    SetStatus(QStringLiteral("Opening the session %1\u2026").arg(caption));
+    worker_->Post([this, serial, start, caption, folder = setup_.dataLogFolder](
+                      Database* db, const std::string& openError,
+                      bool& failed) -> ArchiveWorker::Then {
+        if (db == nullptr) {
+            return [this, openError] {
+                SetStatus({});
+                ShowError(QStringLiteral("The archive cannot be opened: %1").arg(Utf8(openError)));
+            };
+        }
+        SessionFile f = FindSessionFile(*db, serial, start, folder, failed);
+        return [this, f = std::move(f), start, caption] {
+            SetStatus({});
+            QString path = Utf8(f.path);
+            if (path.isEmpty() && !f.error.empty()) {
+                controls::ShowMsgDlg(QStringLiteral("The session %1 cannot be opened: %2.")
+                                         .arg(caption, Utf8(f.error)),
+                                     controls::mtError, controls::kMbOKOnly, 0);
+                return;
+            }
+            if (path.isEmpty()) {
+                // The archive's copy, written under its own name (the viewer's title shows it) in
+                // a folder of this window's, one for each download.
+                const QString dir =
+                    tempDir_.path() + QLatin1Char('/') + Utf8(f.sha256.substr(0, 16));
+                QDir().mkpath(dir);
+                path = dir + QLatin1Char('/') +
+                       (f.fileName.empty() ? QStringLiteral("archived.DataLog") : Utf8(f.fileName));
+                QFile file(path);
+                if (!tempDir_.isValid() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                    file.write(reinterpret_cast<const char*>(f.bytes.data()),
+                               static_cast<qint64>(f.bytes.size())) !=
+                        static_cast<qint64>(f.bytes.size())) {
+                    controls::ShowMsgDlg(
+                        QStringLiteral("The session %1 cannot be opened: the temporary file %2 "
+                                       "cannot be written: %3.")
+                            .arg(caption, QDir::toNativeSeparators(path), file.errorString()),
+                        controls::mtError, controls::kMbOKOnly, 0);
+                    return;
+                }
+            }
+            ShowViewer(path, start);
+        };
+    });
+}
+
+void ArchiveWindow::ShowViewer(const QString& path, int64_t startMinute) {
+    QWidget* w = setup_.openViewer(path);
+    if (w == nullptr) return;
+    viewers_.erase(std::remove_if(viewers_.begin(), viewers_.end(),
+                                  [](const QPointer<QWidget>& v) { return v.isNull(); }),
+                   viewers_.end());
+    viewers_.emplace_back(w);
+    // The viewer lists the file's sessions; the one asked for is selected. Each entry keeps the
+    // index of its session in the decoded file.
+    auto* form = qobject_cast<viewer::TEEpromDataViewForm*>(w);
+    if (form == nullptr || form->glist() == nullptr) return;
+    QTreeWidget* list = form->glist();
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        bool ok = false;
+        const qulonglong index = item->data(0, Qt::UserRole).toULongLong(&ok);
+        if (ok && index < form->Model().SessionCount() &&
+            form->Model().SessionAt(static_cast<std::size_t>(index)).startMinutes == startMinute) {
+            list->setCurrentItem(item);
+            list->scrollToItem(item);
+            break;
+        }
+    }
+}
+
+void ArchiveWindow::ImportWithDialog() {
+    const QString folder = Utf8(setup_.dataLogFolder);
+    const QStringList files = AskFilesHook
+                                  ? AskFilesHook(folder)
+                                  : QFileDialog::getOpenFileNames(
+                                        this, QStringLiteral("Import DataLog files"), folder,
+                                        QStringLiteral("DataLog files (*.DataLog);;All files (*)"));
+    if (!files.isEmpty()) ImportFiles(files);
+}
+
+void ArchiveWindow::ImportFiles(const QStringList& files) {
+    std::vector<std::string> paths;
+    for (const QString& f : files) paths.push_back(QDir::toNativeSeparators(f).toStdString());
+    import_->setEnabled(false);
+    SetStatus(QStringLiteral("Importing %1 files\u2026").arg(paths.size()));
+    ArchiveWorker* worker = worker_.get();
+    worker_->Post([this, worker, paths](Database* db, const std::string& openError,
+                                        bool& failed) -> ArchiveWorker::Then {
+        if (db == nullptr) {
+            return [this, openError] {
+                import_->setEnabled(true);
+                SetStatus({});
+                ShowError(QStringLiteral("The archive cannot be opened: %1").arg(Utf8(openError)));
+            };
+        }
+        int imported = 0, already = 0, newSessions = 0;
+        QStringList problems;
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            const QString name = Utf8(std::filesystem::path(paths[i]).filename().string());
+            worker->Deliver([this, i, n = paths.size(), name] {
+                SetStatus(QStringLiteral("Importing %1 of %2: %3").arg(i + 1).arg(n).arg(name));
+            });
+            const ImportResult r = ImportDataLogFile(*db, paths[i]);
+            if (!r.ok) {
+                problems << QStringLiteral("%1: %2").arg(name, Utf8(r.error));
+                // A database that failed fails the rest too; a bad file does not.
+                std::vector<std::string> tables;
+                if (!db->ListTables(tables)) {
+                    failed = true;
+                    break;
+                }
+                continue;
+            }
+            r.fileAlreadyArchived ? ++already : ++imported;
+            newSessions += r.newSessions;
+        }
+        return [this, imported, already, newSessions, problems] {
+            import_->setEnabled(true);
+            SetStatus(QStringLiteral("Imported %1 files (%2 new sessions); %3 were archived "
+                                     "already; %4 failed.")
+                          .arg(imported)
+                          .arg(newSessions)
+                          .arg(already)
+                          .arg(problems.size()));
+            if (!problems.isEmpty()) {
+                controls::ShowMsgDlg(QStringLiteral("These files were not archived:\n") +
+                                         problems.join(QLatin1Char('\n')),
+                                     controls::mtError, controls::kMbOKOnly, 0);
+            }
+            LoadInstruments();
+            Search();
+        };
+    });
+}
+
+ArchiveWindow* ShowArchiveWindow(QWidget* owner, const ArchiveWindowSetup& setup) {
+    auto* window = owner != nullptr
+                       ? owner->findChild<ArchiveWindow*>(QString(), Qt::FindDirectChildrenOnly)
+                       : nullptr;
+    if (window == nullptr) {
+        window = new ArchiveWindow(setup, owner);
+    } else if (!window->isVisible()) {
+        window->Refresh();
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+}  // namespace tw::archive::window
