@@ -138,6 +138,14 @@ std::unique_ptr<Database> OpenArchive(const ArchiveLocation& location, std::stri
             std::error_code ec;
             if (!folder.empty()) std::filesystem::create_directories(folder, ec);
             db = OpenSqliteDatabase(location.target, error);
+            // SQLite keeps 2 MiB of the file in memory by default; a fleet's archive is hundreds
+            // of megabytes, and the sessions of one instrument or one person lie on a page each,
+            // so that every query read them from the file again. 32 MiB keep them between
+            // queries (and transactions, while no other program writes).
+            if (db && !db->ExecuteScript("PRAGMA cache_size = -32768")) {
+                error = location.target + ": " + db->LastError();
+                return nullptr;
+            }
             break;
         }
     }

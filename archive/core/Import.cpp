@@ -1,5 +1,6 @@
 #include "archive/core/Import.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 
@@ -31,9 +32,11 @@ constexpr const char kSessionFigureColumns[] =
     "minutes_motion_alarm";
 constexpr int kSessionFigureCount = 16;
 
+// The session's name (its text bound once more, last) points to its row in session_names.
 const std::string kInsertSession =
     std::string("INSERT INTO sessions (serial, start_minute, ") + kSessionFigureColumns +
-    ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+    ", name_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+    "(SELECT id FROM session_names WHERE name = ?)) "
     "ON CONFLICT (serial, start_minute) DO NOTHING";
 
 // Replaces the figures only when this copy holds more minute records.
@@ -42,9 +45,13 @@ constexpr const char kReplaceSession[] =
     "name = ?, pressure_start_psi = ?, pressure_end_psi = ?, pressure_lowest_psi = ?, "
     "air_used_psi = ?, temperature_highest_f = ?, minutes_radio_link = ?, "
     "minutes_evacuation_confirmed = ?, minutes_evacuation = ?, minutes_low_battery_alarm = ?, "
-    "minutes_temperature_alarm = ?, minutes_manual_alarm = ?, minutes_motion_alarm = ? "
+    "minutes_temperature_alarm = ?, minutes_manual_alarm = ?, minutes_motion_alarm = ?, "
+    "name_id = (SELECT id FROM session_names WHERE name = ?) "
     "WHERE serial = ? AND start_minute = ? AND minute_records < ?";
 
+// Each distinct name once (several importers may add the same name at once).
+constexpr const char kInsertName[] =
+    "INSERT INTO session_names (name) VALUES (?) ON CONFLICT (name) DO NOTHING";
 constexpr const char kInsertInstrument[] =
     "INSERT INTO instruments (serial, first_seen) VALUES (?, ?) ON CONFLICT (serial) DO NOTHING";
 constexpr const char kInsertDownload[] =
@@ -103,14 +110,21 @@ void BindFigures(Statement& st, int first, const std::string& sha256,
     for (const viewer::StatusLineSummary& line : sum.statuses) st.BindInt(i++, line.minutesOn);
 }
 
-// One import's statements, prepared once.
-struct Statements {
-    std::unique_ptr<Statement> instrument, download, insertSession, replaceSession, deleteMinutes,
-        minute, event;
+}  // namespace
+
+// The import's statements, prepared once for every file of a batch (preparing costs a round trip
+// to a server each).
+struct ImportStatements {
+    std::unique_ptr<Statement> instrument, download, name, insertSession, replaceSession,
+        deleteMinutes, minute, event;
 
     bool Prepare(Database& db) {
+        if (instrument && download && name && insertSession && replaceSession && deleteMinutes &&
+            minute && event) {
+            return true;
+        }
         return (instrument = db.Prepare(kInsertInstrument)) &&
-               (download = db.Prepare(kInsertDownload)) &&
+               (download = db.Prepare(kInsertDownload)) && (name = db.Prepare(kInsertName)) &&
                (insertSession = db.Prepare(kInsertSession)) &&
                (replaceSession = db.Prepare(kReplaceSession)) &&
                (deleteMinutes = db.Prepare(kDeleteMinutes)) &&
@@ -118,16 +132,20 @@ struct Statements {
     }
 };
 
+namespace {
+
 class Importer {
   public:
-    Importer(Database& db, const viewer::SessionModel& model, ImportResult& result)
-        : db_(db), model_(model), r_(result) {}
+    Importer(Database& db, ImportStatements& statements, const viewer::SessionModel& model,
+             ImportResult& result)
+        : db_(db), model_(model), r_(result), st_(statements) {}
 
     // Writes everything; false on a failure of the database (the caller rolls back).
     bool Run(const std::string& fileName, std::size_t bytes, const ImportOptions& options) {
         if (!st_.Prepare(db_)) return false;
         const std::string now = SecondText(Now());
 
+        st_.instrument->Reset();
         st_.instrument->BindText(1, r_.serial);
         st_.instrument->BindText(2, now);
         if (!RunToEnd(*st_.instrument)) return false;
@@ -158,6 +176,7 @@ class Importer {
         if (!at) at = Now();
         const viewer::SettingsArea& settings = model_.Settings();
         Statement& st = *st_.download;
+        st.Reset();
         st.BindText(1, r_.sha256);
         st.BindText(2, r_.serial);
         st.BindText(3, fileName);
@@ -180,11 +199,13 @@ class Importer {
 
     bool WriteSession(const viewer::Session& s) {
         const viewer::SessionSummary sum = viewer::Summarise(s);
+        if (!WriteName(sum.name)) return false;
         Statement& insert = *st_.insertSession;
         insert.Reset();
         insert.BindText(1, r_.serial);
         insert.BindInt(2, s.startMinutes);
         BindFigures(insert, 3, r_.sha256, s, sum);
+        insert.BindText(3 + kSessionFigureCount, sum.name);
         if (!RunToEnd(insert)) return false;
         if (insert.ChangedRows() == 1) {
             ++r_.newSessions;
@@ -194,9 +215,10 @@ class Importer {
         Statement& replace = *st_.replaceSession;
         replace.Reset();
         BindFigures(replace, 1, r_.sha256, s, sum);
-        replace.BindText(kSessionFigureCount + 1, r_.serial);
-        replace.BindInt(kSessionFigureCount + 2, s.startMinutes);
-        replace.BindInt(kSessionFigureCount + 3, static_cast<int64_t>(s.minutes.size()));
+        replace.BindText(kSessionFigureCount + 1, sum.name);
+        replace.BindText(kSessionFigureCount + 2, r_.serial);
+        replace.BindInt(kSessionFigureCount + 3, s.startMinutes);
+        replace.BindInt(kSessionFigureCount + 4, static_cast<int64_t>(s.minutes.size()));
         if (!RunToEnd(replace)) return false;
         if (replace.ChangedRows() == 0) return true;  // the archive's copy is as long or longer
         ++r_.replacedSessions;
@@ -205,6 +227,17 @@ class Importer {
         del.BindText(1, r_.serial);
         del.BindInt(2, s.startMinutes);
         return RunToEnd(del) && WriteMinutes(s);
+    }
+
+    // The name's row in session_names, added when it is new (once per name and file).
+    bool WriteName(const std::string& name) {
+        if (std::find(names_.begin(), names_.end(), name) != names_.end()) return true;
+        Statement& st = *st_.name;
+        st.Reset();
+        st.BindText(1, name);
+        if (!RunToEnd(st)) return false;
+        names_.push_back(name);
+        return true;
     }
 
     bool WriteMinutes(const viewer::Session& s) {
@@ -252,7 +285,8 @@ class Importer {
     Database& db_;
     const viewer::SessionModel& model_;
     ImportResult& r_;
-    Statements st_;
+    ImportStatements& st_;
+    std::vector<std::string> names_;  // in session_names already
 };
 
 bool AllDigits(const std::string& s, std::size_t from, std::size_t n) {
@@ -347,8 +381,43 @@ ImportResult DatabaseFailure(Database& db, const ImportResult& r) {
 
 }  // namespace
 
-ImportResult ImportDataLog(Database& db, const std::vector<uint8_t>& bytes,
-                           const std::string& fileName, const ImportOptions& options) {
+namespace {
+
+// One file's writes: a transaction of its own, or a savepoint in the transaction of a batch (a
+// file that fails then takes back only its own writes).
+class FileWrites {
+  public:
+    FileWrites(Database& db, bool inBatch)
+        : db_(db), batch_(inBatch),
+          open_(inBatch ? db.ExecuteScript("SAVEPOINT tw_file") : db.Begin()) {}
+    ~FileWrites() {
+        if (!open_) return;
+        if (!batch_) {
+            db_.Rollback();
+        } else if (db_.ExecuteScript("ROLLBACK TO SAVEPOINT tw_file")) {
+            db_.ExecuteScript("RELEASE SAVEPOINT tw_file");
+        }
+    }
+    FileWrites(const FileWrites&) = delete;
+    FileWrites& operator=(const FileWrites&) = delete;
+
+    bool IsOpen() const { return open_; }
+    bool Commit() {
+        if (!open_ || !(batch_ ? db_.ExecuteScript("RELEASE SAVEPOINT tw_file") : db_.Commit())) {
+            return false;
+        }
+        open_ = false;
+        return true;
+    }
+
+  private:
+    Database& db_;
+    bool batch_;
+    bool open_;
+};
+
+ImportResult ImportOne(Database& db, ImportStatements& statements, const std::vector<uint8_t>& bytes,
+                       const std::string& fileName, const ImportOptions& options, bool inBatch) {
     ImportResult r;
     const viewer::SessionModel model(bytes);
     const viewer::DataLog& log = model.Log();
@@ -360,8 +429,8 @@ ImportResult ImportDataLog(Database& db, const std::vector<uint8_t>& bytes,
     }
     r.sha256 = Sha256Hex(bytes);
 
-    Transaction tx(db);
-    Importer importer(db, model, r);
+    FileWrites tx(db, inBatch);
+    Importer importer(db, statements, model, r);
     if (!tx.IsOpen() || !importer.Run(fileName, bytes.size(), options)) {
         r = DatabaseFailure(db, r);
         return r;
@@ -387,6 +456,39 @@ ImportResult ImportDataLog(Database& db, const std::vector<uint8_t>& bytes,
     }
     r.ok = true;
     return r;
+}
+
+}  // namespace
+
+ImportResult ImportDataLog(Database& db, const std::vector<uint8_t>& bytes,
+                           const std::string& fileName, const ImportOptions& options) {
+    ImportStatements statements;
+    return ImportOne(db, statements, bytes, fileName, options, false);
+}
+
+ImportBatch::ImportBatch(Database& db)
+    : db_(db), statements_(std::make_unique<ImportStatements>()), tx_(db) {}
+
+ImportBatch::~ImportBatch() {
+    statements_.reset();  // before the transaction ends (a server drops them then)
+}
+
+ImportResult ImportBatch::Import(const std::vector<uint8_t>& bytes, const std::string& fileName,
+                                 const ImportOptions& options) {
+    if (!tx_.IsOpen()) {
+        ImportResult r;
+        r.error = db_.Location() + ": " + db_.LastError();
+        r.databaseFailed = true;
+        return r;
+    }
+    return ImportOne(db_, *statements_, bytes, fileName, options, true);
+}
+
+bool ImportBatch::Commit(std::string& error) {
+    statements_.reset();
+    if (tx_.Commit()) return true;
+    error = db_.Location() + ": " + db_.LastError();
+    return false;
 }
 
 ImportResult ImportDataLogFile(Database& db, const std::string& path,

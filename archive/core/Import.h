@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +59,33 @@ ImportResult ImportDataLog(Database& db, const std::vector<uint8_t>& bytes,
 // Reads the file at `path` and archives it; an unreadable or empty file is an error.
 ImportResult ImportDataLogFile(Database& db, const std::string& path,
                                const ImportOptions& options = {});
+
+struct ImportStatements;
+
+// Many files in one transaction, committed together: each file is archived as ImportDataLog
+// archives it, in a savepoint of its own (a file that fails takes back only its own writes and
+// the next one goes on), with the statements prepared once for all. A fleet's files go in far
+// faster than with a commit (a flush to the disk) per file; until Commit() nothing is visible to
+// others, and a batch that is not committed leaves nothing. The results of Import() hold once
+// Commit() succeeded.
+class ImportBatch {
+  public:
+    explicit ImportBatch(Database& db);
+    ~ImportBatch();
+    ImportBatch(const ImportBatch&) = delete;
+    ImportBatch& operator=(const ImportBatch&) = delete;
+
+    ImportResult Import(const std::vector<uint8_t>& bytes, const std::string& fileName,
+                        const ImportOptions& options = {});
+    // False with `error` set when the transaction could not be committed: nothing of the batch
+    // was archived.
+    bool Commit(std::string& error);
+
+  private:
+    Database& db_;
+    std::unique_ptr<ImportStatements> statements_;
+    Transaction tx_;
+};
 
 // When the download of a file was made, read from its name (SERIAL_yyyymmdd_hhnn, possibly
 // numbered "_2" and with any extension), else from its header's date (year first, or day first;

@@ -54,7 +54,11 @@ bool FindSessions(Database& db, const SessionFilter& f, std::vector<SessionRow>&
         glue = " AND ";
     };
     if (f.serial) where("serial = ?");
-    if (f.nameContains) where("lower(name) LIKE ? ESCAPE '!'");
+    // The pattern runs over the distinct names (a few thousand at most); the sessions of the
+    // names it matches come through their index, so a fleet's million sessions are not read.
+    if (f.nameContains) {
+        where("name_id IN (SELECT id FROM session_names WHERE lower(name) LIKE ? ESCAPE '!')");
+    }
     if (f.fromDay) where("start_minute >= ?");
     if (f.toDay) where("start_minute < ?");
     if (f.statusLine) {

@@ -124,6 +124,19 @@ CREATE TABLE download_bytes (
     content {{bytes}} NOT NULL
 );
 )sql",
+    // 5: the distinct session names, each once, so that a search for a part of a name reads the
+    // few names and then only the matching sessions (through their index), not every session.
+    // sessions.name keeps the text; name_id points to the same text in session_names.
+    R"sql(
+CREATE TABLE session_names (
+    id {{id}},
+    name TEXT NOT NULL UNIQUE
+);
+INSERT INTO session_names (name) SELECT DISTINCT name FROM sessions ORDER BY name;
+ALTER TABLE sessions ADD COLUMN name_id BIGINT REFERENCES session_names (id);
+UPDATE sessions SET name_id = (SELECT n.id FROM session_names n WHERE n.name = sessions.name);
+CREATE INDEX sessions_by_name ON sessions (name_id, start_minute);
+)sql",
 };
 static_assert(std::size(kMigrations) == kSchemaVersion);
 

@@ -20,7 +20,7 @@ TEST_P(Schema, ANewArchiveHasTheCurrentSchema) {
     ASSERT_TRUE(db().ListTables(tables));
     EXPECT_EQ(tables, (std::vector<std::string>{"audit", "download_bytes", "downloads", "events",
                                                 "instruments", "schema_version", "session_minutes",
-                                                "sessions"}));
+                                                "session_names", "sessions"}));
     // Opening it again migrates nothing and keeps one version row.
     Disconnect();
     Reconnect();
@@ -33,7 +33,7 @@ TEST_P(Schema, ANewArchiveHasTheCurrentSchema) {
 TEST_P(Schema, AnArchiveOfSchemaOneIsMigratedAndKeepsItsData) {
     ASSERT_TRUE(db().ExecuteScript(
         "DROP TABLE download_bytes; DROP TABLE audit; DROP TABLE events; "
-        "DROP TABLE session_minutes; DROP TABLE sessions; "
+        "DROP TABLE session_minutes; DROP TABLE sessions; DROP TABLE session_names; "
         "DROP TABLE downloads; DROP TABLE instruments; DROP TABLE schema_version;"));
     std::string error;
     ASSERT_TRUE(Migrate(db(), error, 1)) << error;
@@ -66,12 +66,57 @@ TEST_P(Schema, AnArchiveOfSchemaOneIsMigratedAndKeepsItsData) {
     EXPECT_EQ(instruments[0].sessions, 3);  // the old session and two new ones
 }
 
+// An archive of schema 4, whose sessions hold their names as text only: the names are gathered
+// once each, every session points to its own, and a search for part of a name finds what it
+// found before; a later import of a known name adds no second row for it.
+TEST_P(Schema, AnArchiveOfSchemaFourGetsItsNamesGathered) {
+    ASSERT_TRUE(db().ExecuteScript(
+        "DROP TABLE download_bytes; DROP TABLE audit; DROP TABLE events; "
+        "DROP TABLE session_minutes; DROP TABLE sessions; DROP TABLE session_names; "
+        "DROP TABLE downloads; DROP TABLE instruments; DROP TABLE schema_version;"));
+    std::string error;
+    ASSERT_TRUE(Migrate(db(), error, 4)) << error;
+    std::string sql =
+        "INSERT INTO instruments VALUES ('A100', '2019-01-01 10:00:00'), "
+        "('B200', '2019-01-01 10:00:00');"
+        "INSERT INTO downloads VALUES ('ab', 'A100', 'a.DataLog', 8244, '2019-01-01 10:00', "
+        "'2019-01-01 10:00:05', 'OLD-PC', 'download', 10, 2);";
+    // (serial, start, name): a name twice on two instruments, one in another letter case, none.
+    const char* const kSessions[][3] = {{"A100", "100", "SMITH J"}, {"B200", "200", "SMITH J"},
+                                        {"A100", "300", "smithers"}, {"B200", "400", ""},
+                                        {"A100", "500", "JONES K"}};
+    for (const auto& s : kSessions) {
+        sql += std::string("INSERT INTO sessions VALUES ('") + s[0] + "', " + s[1] + ", 'ab', 1, 1, '" +
+               s[2] + "', 3000, 2900, 2900, 100, 90, 1, 0, 0, 0, 0, 0, 0);";
+    }
+    ASSERT_TRUE(db().ExecuteScript(sql)) << db().LastError();
+    Disconnect();
+
+    Reconnect();
+    EXPECT_EQ(ReadSchemaVersion(db(), error), kSchemaVersion) << error;
+    EXPECT_EQ(RowsText({"SELECT name FROM session_names ORDER BY name"}),
+              "|\nJONES K|\nSMITH J|\nsmithers|\n");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM sessions s JOIN session_names n ON n.id = s.name_id "
+                     "WHERE n.name = s.name"),
+              5);
+    std::vector<SessionRow> rows;
+    ASSERT_TRUE(FindSessions(db(), {.nameContains = "Smith"}, rows, error)) << error;
+    std::vector<std::string> found;
+    for (const SessionRow& r : rows) found.push_back(r.serial + " " + r.name);
+    EXPECT_EQ(found, (std::vector<std::string>{"A100 SMITH J", "B200 SMITH J", "A100 smithers"}));
+
+    for (const FleetFile& f : Fleet()) ASSERT_TRUE(ImportDataLog(db(), f.bytes, f.name).ok);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM session_names WHERE name = 'SMITH J'"), 1);
+    ASSERT_TRUE(FindSessions(db(), {.nameContains = "smith j"}, rows, error)) << error;
+    EXPECT_EQ(rows.size(), 3u);  // the two old sessions and the imported one
+}
+
 // Workstations that open a new, empty archive at the same moment: one migrates, the others wait
 // and find it done.
 TEST_P(Schema, WorkstationsThatStartAtOnceMigrateOnce) {
     ASSERT_TRUE(db().ExecuteScript(
         "DROP TABLE download_bytes; DROP TABLE audit; DROP TABLE events; "
-        "DROP TABLE session_minutes; DROP TABLE sessions; "
+        "DROP TABLE session_minutes; DROP TABLE sessions; DROP TABLE session_names; "
         "DROP TABLE downloads; DROP TABLE instruments; DROP TABLE schema_version;"));
     Disconnect();
     constexpr int kWorkstations = 4;
