@@ -35,7 +35,7 @@ class IncidentArchive : public ArchiveTest {
         files_.push_back(WriteFile("in/A100_20260315_0110.DataLog", SmithFile()));
         files_.push_back(WriteFile("in/B200_20260315_0120.DataLog", JonesFile()));
         std::vector<uint8_t> first = cli::IncidentDemoFiles(config)[2].bytes;
-        const sim::GeneratedSession& s = sim::GenerateIncident(config).instruments[2].sessions[1];
+        const sim::GeneratedSession s = sim::GenerateIncident(config).instruments[2].sessions[1];
         first.resize(84 + s.offset + 24 + 4 * 10);  // header, start, name and ten minutes
         files_.push_back(WriteFile("in/early/40736_20260315_0005.DataLog", first));
         for (const std::string& f : files_) {
