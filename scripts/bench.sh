@@ -25,7 +25,7 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_WITH_BENCH
 TARGETS=(tarnwick-cli download_bench viewer_bench make_datalog bare_window startup_bench responsive_bench)
 # Targets that exist only when their windows are part of the tree.
 known=$(cmake --build "$BUILD" --target help)
-for optional in chart_bench viewer_open; do
+for optional in chart_bench viewer_open archive_bench; do
     if grep -q "^$optional:" <<<"$known"; then TARGETS+=("$optional"); fi
 done
 cmake --build "$BUILD" -j "$JOBS" --target "${TARGETS[@]}" >"$BUILD/bench-build.log" 2>&1 || {
@@ -36,7 +36,15 @@ BIN=$BUILD/bin
 has() { [ -x "$BIN/$1" ]; }
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/tw-bench.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
+# The archive rows' PostgreSQL server: the one TW_TEST_POSTGRES names, else a throw-away one
+# started below and stopped here, however the script ends.
+PG_DIR=
+cleanup() {
+    if [ -n "$PG_DIR" ]; then "$ROOT/scripts/pg-test-cluster.sh" stop "$PG_DIR" || true; fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
 export QT_QPA_PLATFORM=offscreen
 
 "$BIN/make_datalog" "$WORK/16M.DataLog" 16M
@@ -183,6 +191,58 @@ if has responsive_bench; then
     NOTES+=" was held still for up to $(printf '%.0f' "$before") ms (ReadPageCount 16)."$'\n'
 else
     ROWS+=("$(printf '%-34s|%s' "Window blocked during a download" " not built (no Qt)")")
+fi
+
+# 7. The fleet archive: importing a fleet's DataLogs against inserting the same rows directly
+# (one run each side, minutes long), and the session queries over 1,000,000 sessions (median of
+# 21 runs each) against the 20 ms goal. SQLite always; PostgreSQL on the server TW_TEST_POSTGRES
+# names, or on a throw-away one. PostgreSQL imports fewer files (a round trip per row: the
+# fleet's 10,000 files would take some ten minutes a side); TW_BENCH_ARCHIVE_FILES,
+# TW_BENCH_PG_FILES and TW_BENCH_SESSIONS change the sizes.
+if has archive_bench; then
+    if [ -z "${TW_TEST_POSTGRES:-}" ] && [ -x "${TW_PG_BIN:-/usr/lib/postgresql/15/bin}/initdb" ]; then
+        if PG_DIR=$("$ROOT/scripts/pg-test-cluster.sh" start 2>>"$WORK/stderr.log"); then
+            TW_TEST_POSTGRES=$("$ROOT/scripts/pg-test-cluster.sh" env "$PG_DIR")
+            export TW_TEST_POSTGRES
+        else
+            PG_DIR=
+        fi
+    fi
+    engines=(sqlite)
+    if [ -n "${TW_TEST_POSTGRES:-}" ]; then engines+=(postgresql); else
+        NOTES+="  No PostgreSQL server (TW_TEST_POSTGRES unset, none could be started): archive rows for SQLite only."$'\n'
+    fi
+    field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$2"; }
+    for engine in "${engines[@]}"; do
+        label=$([ "$engine" = sqlite ] && echo SQLite || echo PostgreSQL)
+        files=${TW_BENCH_ARCHIVE_FILES:-10000}
+        [ "$engine" = postgresql ] && files=${TW_BENCH_PG_FILES:-1000}
+        if out=$("$BIN/archive_bench" import --engine "$engine" --files "$files" --instruments 500 2>>"$WORK/stderr.log"); then
+            row "Archive import, $label" "$(printf '%.1f s, %s files' "$(field import_s "$out")" "$files")" \
+                "$(printf '%.1f s inserts' "$(field insert_s "$out")")" "$(field ratio "$out")" "<=1.5"
+            NOTES+="  Archive import, $label: $(field new_sessions "$out") sessions, $(field session_minutes "$out") minutes,"
+            NOTES+=" $(field events "$out") events from $(field mib "$out") MiB; decoding $(field decode_s "$out") s,"
+            NOTES+=" SHA-256 $(field sha256_s "$out") s; per file $(field batch_ms "$out") ms in one batch,"
+            NOTES+=" $(field single_ms "$out") ms with ImportDataLog's commit per file (first $(field single_files "$out") files);"
+            NOTES+=" the inserts sorted by instrument instead of in the import's order: $(field sorted_insert_s "$out") s,"
+            NOTES+=" ratio $(ratio "$(field import_s "$out")" "$(field sorted_insert_s "$out")")."$'\n'
+        else
+            note_failure "archive_bench import --engine $engine" $?
+        fi
+        if out=$("$BIN/archive_bench" query --engine "$engine" --sessions "${TW_BENCH_SESSIONS:-1000000}" 2>>"$WORK/stderr.log"); then
+            n=$(field sessions "$out")
+            row "Archive --name query, $label" "$(printf '%.1f ms, %s rows' "$(field name_ms "$out")" "$(field name_rows "$out")")" \
+                "20 ms goal" "$(ratio "$(field name_ms "$out")" 20)" "<=1.0"
+            row "Archive --serial query, $label" "$(printf '%.1f ms, %s rows' "$(field serial_ms "$out")" "$(field serial_rows "$out")")" \
+                "20 ms goal" "$(ratio "$(field serial_ms "$out")" 20)" "<=1.0"
+            NOTES+="  Archive queries, $label: $n sessions of 500 instruments and 5,000 names (written in $(field fill_s "$out") s);"
+            NOTES+=" the --name search as a LIKE over every session's name instead: $(field plain_like_ms "$out") ms."$'\n'
+        else
+            note_failure "archive_bench query --engine $engine" $?
+        fi
+    done
+else
+    ROWS+=("$(printf '%-34s|%s' "Fleet archive" " not built (no archive_bench target)")")
 fi
 
 echo
