@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/DisplayCheck.h"
+#include "archive/core/ArchiveLocation.h"
+#include "archive/window/ArchiveWindow.h"
 #include "instrument/QelLinkMain.h"
 #include "platform/AppFolders.h"
 #include "platform/ProgramFolder.h"
@@ -111,6 +113,20 @@ int main(int argc, char** argv) {
             [&window](const QString& dropped) { window.DataLogs()->Open(dropped); });
     };
     tw::shell::ShowArchiveIn(archive, window);
+    // File → Archive…: one archive window, closed with the main window; its viewers are
+    // free-standing ones like those of Open DataLog….
+    window.DataLogs()->SetArchiveHook([&window, &program, &folders] {
+        tw::archive::window::ArchiveWindowSetup setup;
+        setup.settingsPath = program.settingsPath;
+        setup.defaultArchivePath = tw::archive::DefaultArchivePath(folders);
+        setup.dataLogFolder = program.DataLogFolder();
+        setup.openViewer = [&window, &program](const QString& path) {
+            return tw::viewer::OpenDataLogWindow(
+                path, program.VersionSetting, program.settingsPath,
+                [&window](const QString& dropped) { window.DataLogs()->Open(dropped); });
+        };
+        tw::archive::window::ShowArchiveWindow(&window, setup);
+    });
     window.showMaximized();
     for (const std::string& file : files) window.DataLogs()->Open(QString::fromLocal8Bit(file));
     return app.exec();

@@ -79,19 +79,34 @@ DataLogFiles::DataLogFiles(QWidget* window, QString dataLogFolder,
 DataLogFiles::~DataLogFiles() = default;
 
 void DataLogFiles::AddToMenu(QMenu* menu, QAction* before) {
-    openAction_ = new QAction(QStringLiteral("Open DataLog\u2026"), menu);
+    openAction_ = new QAction(QStringLiteral("&Open DataLog\u2026"), menu);
     openAction_->setObjectName("OpenDataLog1");
     openAction_->setShortcut(QKeySequence::Open);
     openAction_->setToolTip(QStringLiteral("Open a stored DataLog file in a viewer of its own"));
     connect(openAction_, &QAction::triggered, this, &DataLogFiles::OpenWithDialog);
     menu->insertAction(before, openAction_);
 
-    recentMenu_ = new QMenu(QStringLiteral("Recent DataLogs"), menu);
+    recentMenu_ = new QMenu(QStringLiteral("&Recent DataLogs"), menu);
     recentMenu_->setObjectName("RecentDataLogs1");
     connect(recentMenu_, &QMenu::aboutToShow, this, &DataLogFiles::FillRecentMenu);
     menu->insertMenu(before, recentMenu_);
+
+    archiveAction_ = new QAction(QStringLiteral("&Archive\u2026"), menu);
+    archiveAction_->setObjectName("Archive1");
+    archiveAction_->setToolTip(
+        QStringLiteral("The fleet archive: instruments, sessions and their audit history"));
+    archiveAction_->setEnabled(static_cast<bool>(archiveHook_));
+    connect(archiveAction_, &QAction::triggered, this, [this] {
+        if (archiveHook_) archiveHook_();
+    });
+    menu->insertAction(before, archiveAction_);
     menu->insertSeparator(before);
     FillRecentMenu();
+}
+
+void DataLogFiles::SetArchiveHook(std::function<void()> hook) {
+    archiveHook_ = std::move(hook);
+    if (archiveAction_ != nullptr) archiveAction_->setEnabled(static_cast<bool>(archiveHook_));
 }
 
 void DataLogFiles::FillRecentMenu() {
@@ -113,7 +128,7 @@ void DataLogFiles::FillRecentMenu() {
         return;
     }
     recentMenu_->addSeparator();
-    recentMenu_->addAction(QStringLiteral("Clear list"), this, [this] {
+    recentMenu_->addAction(QStringLiteral("&Clear list"), this, [this] {
         recent_.Clear();
         FillRecentMenu();
     });

@@ -49,7 +49,7 @@ class DataLogFiles final : public QObject {
     DataLogFiles(QWidget* window, QString dataLogFolder, std::unique_ptr<QSettings> recentStore);
     ~DataLogFiles() override;
 
-    // Adds "Open DataLog…" and "Recent DataLogs" to `menu` in front of `before`.
+    // Adds "Open DataLog…", "Recent DataLogs" and "Archive…" to `menu` in front of `before`.
     void AddToMenu(QMenu* menu, QAction* before);
     // Opens `path` in a viewer and puts it first in the recent list; a file that does not exist
     // (any more) is reported and leaves the list.
@@ -62,6 +62,10 @@ class DataLogFiles final : public QObject {
     const RecentDataLogs& Recent() const { return recent_; }
     QAction* OpenAction() const { return openAction_; }
     QMenu* RecentMenu() const { return recentMenu_; }
+    // File → "Archive…": disabled until a hook opens the archive window (the program's
+    // archive/window; the main window does not know it).
+    QAction* ArchiveAction() const { return archiveAction_; }
+    void SetArchiveHook(std::function<void()> hook);
 
     // Opens a viewer for the file and returns its window (the program: a free-standing data
     // memory viewer). Without it nothing opens.
@@ -77,6 +81,8 @@ class DataLogFiles final : public QObject {
     RecentDataLogs recent_;
     QAction* openAction_ = nullptr;
     QMenu* recentMenu_ = nullptr;
+    QAction* archiveAction_ = nullptr;
+    std::function<void()> archiveHook_;
     std::vector<QPointer<QWidget>> viewers_;
 };
 

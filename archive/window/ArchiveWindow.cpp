@@ -194,6 +194,9 @@ QString HoursOfUseText(const InstrumentRow& row) {
 ArchiveWindow::ArchiveWindow(ArchiveWindowSetup setup, QWidget* parent)
     : QWidget(parent, Qt::Window), setup_(std::move(setup)) {
     setObjectName("ArchiveWindow");
+    // Neither this window nor its viewers keep the program running once the main window has
+    // closed; they go with it.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Archive"));
     if (!setup_.openViewer) {
         setup_.openViewer = [](const QString& path) {
@@ -720,6 +723,7 @@ void ArchiveWindow::OpenSession(QTreeWidgetItem* item) {
 void ArchiveWindow::ShowViewer(const QString& path, int64_t startMinute) {
     QWidget* w = setup_.openViewer(path);
     if (w == nullptr) return;
+    w->setAttribute(Qt::WA_QuitOnClose, false);
     viewers_.erase(std::remove_if(viewers_.begin(), viewers_.end(),
                                   [](const QPointer<QWidget>& v) { return v.isNull(); }),
                    viewers_.end());

@@ -12,9 +12,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +30,7 @@
 #include "archive/window/ArchiveWindow.h"
 #include "controls/CListview.h"
 #include "controls/CMsgDlg.h"
+#include "shell/DataLogFiles.h"
 #include "sim/DataMemoryGenerator.h"
 #include "tests/archive/FleetData.h"
 #include "viewer/core/DateText.h"
@@ -484,6 +487,48 @@ TEST_F(ArchiveWindowTest, KeyboardAndScreenReaders) {
     }
     EXPECT_EQ(order, (QList<QWidget*>{w.NameFilter(), w.FromFilter(), w.ToFilter(),
                                       w.StatusFilter(), w.SearchButton(), w.SessionList()}));
+}
+
+// File → Archive… opens one archive window, owned by the main window, and raises it again; the
+// entry is disabled until the program gives it the window to open.
+TEST_F(ArchiveWindowTest, TheFileMenuOpensOneArchiveWindow) {
+    QWidget main;
+    QMenu file;
+    QAction* exit = file.addAction(QStringLiteral("Exit"));
+    shell::DataLogFiles files(
+        &main, QString::fromStdString(DataLogFolder()),
+        std::make_unique<QSettings>(dir_.filePath("recent.ini"), QSettings::IniFormat));
+    files.AddToMenu(&file, exit);
+    QAction* archive = files.ArchiveAction();
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(archive->text(), QStringLiteral("&Archive\u2026"));
+    const QList<QAction*> actions = file.actions();
+    EXPECT_EQ(actions.indexOf(archive), actions.indexOf(files.RecentMenu()->menuAction()) + 1);
+    EXPECT_LT(actions.indexOf(archive), actions.indexOf(exit));
+    EXPECT_FALSE(archive->isEnabled());
+
+    ArchiveWindowSetup setup;
+    setup.settingsPath = SettingsPath();
+    setup.defaultArchivePath = ArchivePath();
+    std::vector<ArchiveWindow*> shown;
+    files.SetArchiveHook([&] { shown.push_back(ShowArchiveWindow(&main, setup)); });
+    EXPECT_TRUE(archive->isEnabled());
+    archive->trigger();
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_NE(shown[0], nullptr);
+    EXPECT_TRUE(shown[0]->isVisible());
+    EXPECT_TRUE(shown[0]->isWindow());
+    EXPECT_EQ(shown[0]->parentWidget(), &main);
+    EXPECT_FALSE(shown[0]->testAttribute(Qt::WA_QuitOnClose));
+    shown[0]->close();
+    archive->trigger();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_TRUE(shown[1]->isVisible());
+    QElapsedTimer timer;
+    timer.start();
+    while (shown[1]->IsBusy() && timer.elapsed() < 20000) QApplication::processEvents();
+    EXPECT_EQ(shown[1]->InstrumentList()->topLevelItemCount(), 3);
 }
 
 // A picture of the window for a look by eye (TW_SCREENSHOT_DIR keeps it).
