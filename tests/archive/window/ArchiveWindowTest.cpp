@@ -32,6 +32,7 @@
 #include "controls/CMsgDlg.h"
 #include "shell/DataLogFiles.h"
 #include "sim/DataMemoryGenerator.h"
+#include "tests/archive/ArchiveFixture.h"
 #include "tests/archive/FleetData.h"
 #include "viewer/core/DateText.h"
 #include "viewer/core/SessionModel.h"
@@ -487,6 +488,39 @@ TEST_F(ArchiveWindowTest, KeyboardAndScreenReaders) {
     }
     EXPECT_EQ(order, (QList<QWidget*>{w.NameFilter(), w.FromFilter(), w.ToFilter(),
                                       w.StatusFilter(), w.SearchButton(), w.SessionList()}));
+}
+
+// A shared PostgreSQL archive (when TW_TEST_POSTGRES names a test server): the window lists it
+// and opens a session from the bytes kept on the server, no file on this computer.
+TEST_F(ArchiveWindowTest, ASharedServerArchive) {
+    if (test::TestServer().empty()) GTEST_SKIP() << test::kNoTestServer;
+    test::ServerDatabase server;
+    std::string error;
+    const std::string conninfo = server.Create(error);
+    ASSERT_FALSE(conninfo.empty()) << error;
+    {
+        auto db = OpenArchive({ArchiveLocation::Kind::Postgresql, conninfo}, error);
+        ASSERT_NE(db, nullptr) << error;
+        for (const test::FleetFile& f : test::Fleet()) {
+            const ImportResult r = ImportDataLog(*db, f.bytes, f.name);
+            ASSERT_TRUE(r.ok) << r.error;
+        }
+    }
+    WriteSettings("[Archive]\nDatabase=" + conninfo + "\n");
+    ArchiveWindow& w = Window();
+    EXPECT_FALSE(w.ErrorLine()->isVisible()) << w.ErrorLine()->text().toStdString();
+    EXPECT_EQ(Rows(w.InstrumentList(), {kInstSerial, kInstSessions}),
+              (QStringList{"A100|2", "B200|2"}));
+    EXPECT_EQ(w.ResultCount()->text(), "4 sessions");
+    w.OpenSession(RowOf(w.SessionList(), kSesName, "JONES K"));
+    WaitIdle();
+    ASSERT_EQ(openedPaths_.size(), 1) << messageTexts_.join('\n').toStdString();
+    auto* form = qobject_cast<viewer::TEEpromDataViewForm*>(opened_.back().data());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Model().Log().bytes, test::Fleet()[0].bytes);
+    ASSERT_NE(form->glist()->currentItem(), nullptr);
+    EXPECT_EQ(form->glist()->currentItem()->text(1).trimmed(), "JONES K");
+    window_.reset();  // its connection ends before the server's database is dropped
 }
 
 // File → Archive… opens one archive window, owned by the main window, and raises it again; the
