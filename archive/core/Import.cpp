@@ -117,6 +117,9 @@ void BindFigures(Statement& st, int first, const std::string& sha256,
 struct ImportStatements {
     std::unique_ptr<Statement> instrument, download, name, insertSession, replaceSession,
         deleteMinutes, minute, event;
+    // A file's writes could not be taken back: the batch's transaction is gone with them (an
+    // engine may roll back a whole transaction on some failures, or the connection was lost).
+    bool transactionLost = false;
 
     bool Prepare(Database& db) {
         if (instrument && download && name && insertSession && replaceSession && deleteMinutes &&
@@ -387,15 +390,16 @@ namespace {
 // file that fails then takes back only its own writes).
 class FileWrites {
   public:
-    FileWrites(Database& db, bool inBatch)
-        : db_(db), batch_(inBatch),
+    FileWrites(Database& db, bool inBatch, bool& transactionLost)
+        : db_(db), batch_(inBatch), lost_(transactionLost),
           open_(inBatch ? db.ExecuteScript("SAVEPOINT tw_file") : db.Begin()) {}
     ~FileWrites() {
         if (!open_) return;
         if (!batch_) {
             db_.Rollback();
-        } else if (db_.ExecuteScript("ROLLBACK TO SAVEPOINT tw_file")) {
-            db_.ExecuteScript("RELEASE SAVEPOINT tw_file");
+        } else if (!db_.ExecuteScript("ROLLBACK TO SAVEPOINT tw_file") ||
+                   !db_.ExecuteScript("RELEASE SAVEPOINT tw_file")) {
+            lost_ = true;
         }
     }
     FileWrites(const FileWrites&) = delete;
@@ -413,6 +417,7 @@ class FileWrites {
   private:
     Database& db_;
     bool batch_;
+    bool& lost_;
     bool open_;
 };
 
@@ -429,7 +434,7 @@ ImportResult ImportOne(Database& db, ImportStatements& statements, const std::ve
     }
     r.sha256 = Sha256Hex(bytes);
 
-    FileWrites tx(db, inBatch);
+    FileWrites tx(db, inBatch, statements.transactionLost);
     Importer importer(db, statements, model, r);
     if (!tx.IsOpen() || !importer.Run(fileName, bytes.size(), options)) {
         r = DatabaseFailure(db, r);
@@ -466,6 +471,10 @@ ImportResult ImportDataLog(Database& db, const std::vector<uint8_t>& bytes,
     return ImportOne(db, statements, bytes, fileName, options, false);
 }
 
+static const std::string kBatchLost =
+    "the batch's transaction was lost after a failure of the database; nothing of it was "
+    "archived";
+
 ImportBatch::ImportBatch(Database& db)
     : db_(db), statements_(std::make_unique<ImportStatements>()), tx_(db) {}
 
@@ -475,9 +484,10 @@ ImportBatch::~ImportBatch() {
 
 ImportResult ImportBatch::Import(const std::vector<uint8_t>& bytes, const std::string& fileName,
                                  const ImportOptions& options) {
-    if (!tx_.IsOpen()) {
+    if (!tx_.IsOpen() || !statements_ || statements_->transactionLost) {
         ImportResult r;
-        r.error = db_.Location() + ": " + db_.LastError();
+        r.error = db_.Location() + ": " +
+                  (tx_.IsOpen() && statements_ ? kBatchLost : db_.LastError());
         r.databaseFailed = true;
         return r;
     }
@@ -485,7 +495,12 @@ ImportResult ImportBatch::Import(const std::vector<uint8_t>& bytes, const std::s
 }
 
 bool ImportBatch::Commit(std::string& error) {
+    const bool lost = !statements_ || statements_->transactionLost;
     statements_.reset();
+    if (lost) {
+        error = db_.Location() + ": " + kBatchLost;
+        return false;
+    }
     if (tx_.Commit()) return true;
     error = db_.Location() + ": " + db_.LastError();
     return false;

@@ -86,6 +86,33 @@ TEST_P(ImportBatchTest, ABatchNotCommittedLeavesNothing) {
     EXPECT_EQ(Dump(), before);
 }
 
+// The server ends the batch's connection midway: the files after it fail as the database's
+// failures, Commit() says so, and nothing of the batch is in the archive.
+TEST_P(ImportBatchTest, AConnectionLostMidwayArchivesNothing) {
+    if (GetParam() != Engine::Postgresql) GTEST_SKIP() << "a server's connection only";
+    const std::vector<FleetFile> fleet = Fleet();
+    std::unique_ptr<Database> other = Connect();
+    ASSERT_NE(other, nullptr);
+    {
+        ImportBatch batch(db());
+        ASSERT_TRUE(batch.Import(fleet[0].bytes, fleet[0].name).ok);
+        ASSERT_TRUE(other->ExecuteScript(
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+            "current_database() AND pid <> pg_backend_pid()"))
+            << other->LastError();
+        const ImportResult r = batch.Import(fleet[1].bytes, fleet[1].name);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.databaseFailed);
+        std::string error;
+        EXPECT_FALSE(batch.Commit(error));
+        EXPECT_FALSE(error.empty());
+    }
+    auto st = other->Prepare("SELECT count(*) FROM downloads");
+    ASSERT_NE(st, nullptr);
+    ASSERT_EQ(st->Step(), StepResult::Row);
+    EXPECT_EQ(st->Int(0), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ImportBatchTest, TW_ARCHIVE_ENGINES, EngineName);
 
 }  // namespace
