@@ -455,7 +455,11 @@ void ArchiveWindow::LoadInstruments() {
             failed = true;
             return [this, error] { QueryFailed(error); };
         }
-        return [this, rows = std::move(rows)] { ShowInstruments(rows); };
+        // The title says which archive the lists show (a file, or a server's database).
+        return [this, rows = std::move(rows), where = db->Location()] {
+            setWindowTitle(QStringLiteral("Archive - %1").arg(Utf8(where)));
+            ShowInstruments(rows);
+        };
     });
 }
 
@@ -541,7 +545,7 @@ void ArchiveWindow::Search() {
     };
     if (!day(from_, filter.fromDay) || !day(to_, filter.toDay)) return;
     if (status_->currentIndex() > 0) filter.statusLine = status_->currentIndex() - 1;
-    if (error_->isVisible() && !retry_->isVisible()) ClearError();  // a date typed right now
+    if (!error_->isHidden() && retry_->isHidden()) ClearError();  // a date typed right now
 
     const uint64_t query = ++sessionQuery_;
     count_->setText(QStringLiteral("Searching\u2026"));

@@ -188,6 +188,7 @@ TEST_F(ArchiveWindowTest, InstrumentsWithTheirServiceFigures) {
     ArchiveWindow& w = Window();
     EXPECT_FALSE(w.ErrorLine()->isVisible());
     EXPECT_FALSE(w.BusyBar()->isVisible());
+    EXPECT_EQ(w.windowTitle().toStdString(), "Archive - " + ArchivePath());
     const QStringList rows =
         Rows(w.InstrumentList(),
              {kInstSerial, kInstLastDownload, kInstDaysSince, kInstSessions, kInstLastSelfTest});
