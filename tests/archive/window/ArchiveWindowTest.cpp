@@ -429,6 +429,10 @@ TEST_F(ArchiveWindowTest, AnArchiveThatCannotBeOpenedShowsTheErrorLineAndRetry) 
     EXPECT_TRUE(w.RetryButton()->isVisible());
     EXPECT_EQ(w.InstrumentList()->topLevelItemCount(), 0);
     EXPECT_EQ(w.SessionList()->topLevelItemCount(), 0);
+    const QByteArray shots = qgetenv("TW_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        w.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/archive-window-error.png"));
+    }
 
     // A file that is no database, named by the settings.
     const QString junk = dir_.filePath("junk.sqlite");
