@@ -486,8 +486,11 @@ ImportResult ImportBatch::Import(const std::vector<uint8_t>& bytes, const std::s
                                  const ImportOptions& options) {
     if (!tx_.IsOpen() || !statements_ || statements_->transactionLost) {
         ImportResult r;
-        r.error = db_.Location() + ": " +
-                  (tx_.IsOpen() && statements_ ? kBatchLost : db_.LastError());
+        if (!statements_) {
+            r.error = "the batch has ended (it was committed); a new one takes more files";
+            return r;
+        }
+        r.error = db_.Location() + ": " + (tx_.IsOpen() ? kBatchLost : db_.LastError());
         r.databaseFailed = true;
         return r;
     }
