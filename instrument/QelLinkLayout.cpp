@@ -7,6 +7,7 @@
 #include <QSlider>
 #include <algorithm>
 
+#include "controls/Accessibility.h"
 #include "controls/CButton.h"
 #include "controls/CEdit.h"
 #include "controls/CGroupBox.h"
@@ -55,8 +56,10 @@ QFont PixelFont(const QFont& base, int pixels, bool bold) {
 void FitCaption(controls::TCButton* b) {
     constexpr int kPadding = 8;
     QFont f = b->font();
-    const int letters = static_cast<int>(b->Caption().size());
-    const int excess = QFontMetrics(f).horizontalAdvance(b->Caption()) + kPadding - b->width();
+    // The caption as drawn: its accelerator mark "&" takes no room.
+    const QString shown = controls::WithoutAccelerator(b->Caption());
+    const int letters = static_cast<int>(shown.size());
+    const int excess = QFontMetrics(f).horizontalAdvance(shown) + kPadding - b->width();
     if (excess <= 0 || letters < 2) return;
     f.setLetterSpacing(QFont::AbsoluteSpacing,
                        -std::min(1.0, static_cast<double>(excess) / (letters - 1)));
@@ -277,9 +280,9 @@ void BuildFunctions(Builder& b, QelLinkControls& c) {
     const int x = (kFunctionsWidth - kButtonWidth) / 2;
     constexpr int kStep = kButtonHeight + 5;
     int y = 26;
-    c.ReadQELBtn = b.Button(g, "ReadQELBtn", "Read Settings", x, y);
+    c.ReadQELBtn = b.Button(g, "ReadQELBtn", "&Read Settings", x, y);
     y += kStep;
-    c.WriteSettingsBtn = b.Button(g, "WriteSettingsBtn", "Write Settings", x, y);
+    c.WriteSettingsBtn = b.Button(g, "WriteSettingsBtn", "&Write Settings", x, y);
     y += kStep + 4;
     c.FunctionsLine = new QFrame(g);
     c.FunctionsLine->setObjectName("FunctionsLine");
@@ -287,18 +290,18 @@ void BuildFunctions(Builder& b, QelLinkControls& c) {
     c.FunctionsLine->setFrameShadow(QFrame::Sunken);
     c.FunctionsLine->setGeometry(x, y, kButtonWidth, 2);
     y += 10;
-    c.SelfTestBtn = b.Button(g, "SelfTestBtn", "Selftest", x, y);
+    c.SelfTestBtn = b.Button(g, "SelfTestBtn", "Self&test", x, y);
     y += kStep;
-    c.CalibrationBtn = b.Button(g, "CalibrationBtn", "Start Calibration", x, y);
+    c.CalibrationBtn = b.Button(g, "CalibrationBtn", "Start &Calibration", x, y);
     y += kStep;
-    c.ResetBtn = b.Button(g, "ResetBtn", "Reset Instrument", x, y);
+    c.ResetBtn = b.Button(g, "ResetBtn", "R&eset Instrument", x, y);
     y += kStep;
-    c.ClearLogBtn = b.Button(g, "ClearLogBtn", "Clear Log Data Memory", x, y);
+    c.ClearLogBtn = b.Button(g, "ClearLogBtn", "Clear &Log Data Memory", x, y);
     for (controls::TCButton* s : {c.SelfTestBtn, c.CalibrationBtn, c.ResetBtn, c.ClearLogBtn}) {
         s->hide();
     }
     // At the foot of the group, whether the service buttons above it are shown or not.
-    c.ShowDataBtn = b.Button(g, "ShowDataBtn", "Show Data Memory", x,
+    c.ShowDataBtn = b.Button(g, "ShowDataBtn", "Show &Data Memory", x,
                              c.FunctionsGroup->height() - kButtonHeight - 10);
 }
 

@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include "controls/Accessibility.h"
 #include "controls/CButton.h"
 #include "controls/CEdit.h"
 #include "controls/CGroupBox.h"
@@ -70,8 +71,8 @@ void TQELLinkMainForm::ConnectHandlers() {
         connect(shortcut, &QShortcut::activated, button, [button] {
             if (button->isVisible() && button->isEnabled()) button->Click();
         });
-        button->setToolTip(QStringLiteral("%1 (%2)").arg(button->Caption(),
-                                                         keys.toString(QKeySequence::NativeText)));
+        button->setToolTip(QStringLiteral("%1 (%2)").arg(
+            controls::WithoutAccelerator(button->Caption()), keys.toString(QKeySequence::NativeText)));
     }
     ui_.TempL->OnChanged = [this](controls::TCEdit*) { TempLChanged(); };
     ui_.TempL->OnKeyDown = [this](controls::TCEdit* sender, int& key,

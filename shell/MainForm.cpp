@@ -152,30 +152,30 @@ void TMainForm::BuildControls() {
 }
 
 void TMainForm::BuildMenu() {
-    File1_ = menuBar()->addMenu("File");
+    File1_ = menuBar()->addMenu("&File");
     File1_->setObjectName("File1");
-    QAction* qelLink = File1_->addAction("QelLink", this, &TMainForm::QelLink1Click);
+    QAction* qelLink = File1_->addAction("&QelLink", this, &TMainForm::QelLink1Click);
     qelLink->setObjectName("QelLink1");
-    QAction* tagWriter = File1_->addAction("Tag Writer", this, &TMainForm::agWriter1Click);
+    QAction* tagWriter = File1_->addAction("&Tag Writer", this, &TMainForm::agWriter1Click);
     tagWriter->setObjectName("agWriter1");
     File1_->addSeparator()->setObjectName("N1");
-    QAction* exit = File1_->addAction("Exit", this, &TMainForm::Exit1Click);
+    QAction* exit = File1_->addAction("E&xit", this, &TMainForm::Exit1Click);
     exit->setObjectName("Exit1");
     dataLogs_ = new DataLogFiles(this, QString::fromStdString(program_.DataLogFolder()),
                                  RecentDataLogs::UserStore());
     dataLogs_->AddToMenu(File1_, exit);
 
-    Options1_ = menuBar()->addMenu("Options");
+    Options1_ = menuBar()->addMenu("&Options");
     Options1_->setObjectName("Options1");
-    Options1_->addAction("Change User", this, &TMainForm::ChangeUser1Click)
+    Options1_->addAction("&Change User", this, &TMainForm::ChangeUser1Click)
         ->setObjectName("ChangeUser1");
 
-    Help1_ = menuBar()->addMenu("Help");
+    Help1_ = menuBar()->addMenu("&Help");
     Help1_->setObjectName("Help1");
-    QAction* info = Help1_->addAction("Info", this, &TMainForm::Info1Click);
+    QAction* info = Help1_->addAction("&Info", this, &TMainForm::Info1Click);
     info->setObjectName("Info1");
     info->setShortcut(QKeySequence(Qt::Key_F1));
-    QAction* saveLog = Help1_->addAction(QStringLiteral("Save diagnostic log\u2026"), this,
+    QAction* saveLog = Help1_->addAction(QStringLiteral("&Save diagnostic log\u2026"), this,
                                          &TMainForm::SaveDiagnosticLog1Click);
     saveLog->setObjectName("SaveDiagnosticLog1");
 

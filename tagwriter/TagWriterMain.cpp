@@ -101,12 +101,12 @@ void TTagWriteMainForm::BuildControls() {
         button->resize(kButtonWidth, kButtonHeight);
         return button;
     };
-    ReadTagBtn_ = makeButton("ReadTagBtn", "Read Tag");
+    ReadTagBtn_ = makeButton("ReadTagBtn", "&Read Tag");
     Bevel1_ = new QFrame(FunctionsGroup_);
     Bevel1_->setObjectName("Bevel1");
     Bevel1_->setFrameShape(QFrame::HLine);
     Bevel1_->setFrameShadow(QFrame::Sunken);
-    WriteTagBtn_ = makeButton("WriteTagBtn", "Write Tag");
+    WriteTagBtn_ = makeButton("WriteTagBtn", "&Write Tag");
     connect(ReadTagBtn_, &controls::TCButton::clicked, this, &TTagWriteMainForm::ReadTagBtnClick);
     connect(WriteTagBtn_, &controls::TCButton::clicked, this, &TTagWriteMainForm::WriteTagBtnClick);
 

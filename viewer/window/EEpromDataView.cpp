@@ -86,6 +86,7 @@ void TEEpromDataViewForm::BuildControls() {
                                      QStringLiteral("Close"));
     DoClose_->setObjectName(QStringLiteral("DoClose"));
     DoClose_->setToolTip(QStringLiteral("Close"));
+    DoClose_->setShortcut(QKeySequence::Close);
     CToolBar1_->addSeparator();
     DoPrint_ = CToolBar1_->addAction(CImageList1_->Icon(controls::TCImageList::kPrintImage),
                                      QStringLiteral("Print"));
@@ -119,7 +120,8 @@ void TEEpromDataViewForm::BuildControls() {
     QAction* resetZoom = CToolBar1_->addAction(CImageList1_->Icon(kResetZoomImage),
                                                QStringLiteral("Reset zoom"));
     resetZoom->setObjectName(QStringLiteral("DoResetZoom"));
-    resetZoom->setToolTip(QStringLiteral("Reset zoom: show the whole session (Esc or a "
+    resetZoom->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    resetZoom->setToolTip(QStringLiteral("Reset zoom: show the whole session (Ctrl+0, Esc or a "
                                          "double-click on the chart)"));
     resetZoom->setEnabled(false);
     connect(resetZoom, &QAction::triggered, Chart1(), &chart::SessionChartView::UndoZoom);

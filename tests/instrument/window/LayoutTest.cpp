@@ -57,7 +57,7 @@ TEST_F(WindowLayout, DesignedSizeAndNothingClipped) {
             EXPECT_EQ(b->font().pixelSize(), 12);
             EXPECT_TRUE(b->font().bold());
             const QFontMetrics fm(b->font());
-            EXPECT_LE(fm.horizontalAdvance(b->Caption()) + 8, b->width());
+            EXPECT_LE(fm.size(Qt::TextShowMnemonic, b->Caption()).width() + 8, b->width());
         }
         // The wait panel stands in the middle, above the groups.
         window_->ShowWait("Reading Data...", true);
@@ -173,13 +173,13 @@ TEST_F(WindowLayout, NamesCaptionsAndDefaults) {
         const char* name;
         const char* caption;
     } buttons[] = {
-        {ui().ReadQELBtn, "ReadQELBtn", "Read Settings"},
-        {ui().WriteSettingsBtn, "WriteSettingsBtn", "Write Settings"},
-        {ui().SelfTestBtn, "SelfTestBtn", "Selftest"},
-        {ui().CalibrationBtn, "CalibrationBtn", "Start Calibration"},
-        {ui().ResetBtn, "ResetBtn", "Reset Instrument"},
-        {ui().ClearLogBtn, "ClearLogBtn", "Clear Log Data Memory"},
-        {ui().ShowDataBtn, "ShowDataBtn", "Show Data Memory"},
+        {ui().ReadQELBtn, "ReadQELBtn", "&Read Settings"},
+        {ui().WriteSettingsBtn, "WriteSettingsBtn", "&Write Settings"},
+        {ui().SelfTestBtn, "SelfTestBtn", "Self&test"},
+        {ui().CalibrationBtn, "CalibrationBtn", "Start &Calibration"},
+        {ui().ResetBtn, "ResetBtn", "R&eset Instrument"},
+        {ui().ClearLogBtn, "ClearLogBtn", "Clear &Log Data Memory"},
+        {ui().ShowDataBtn, "ShowDataBtn", "Show &Data Memory"},
     };
     int lastY = -1;
     for (const auto& b : buttons) {

@@ -92,6 +92,33 @@ TEST_F(StatusAndKeys, TabReachesEveryButtonAndSpacePressesIt) {
     EXPECT_EQ(Commands(mark).front(), kIdentity);
 }
 
+// Every button has an accelerator of its own (Alt and the marked letter), which presses it.
+TEST_F(StatusAndKeys, EachButtonHasItsOwnAccelerator) {
+    Start(2);
+    ClickReadSettings();
+    std::set<QString> letters;
+    for (controls::TCButton* b : window_->findChildren<controls::TCButton*>()) {
+        // The wait panel's Cancel answers Escape.
+        if (b == ui().WaitPanel->CancelButton()) continue;
+        const QKeySequence key = QKeySequence::mnemonic(b->Caption());
+        EXPECT_FALSE(key.isEmpty()) << b->objectName().toStdString();
+        EXPECT_TRUE(letters.insert(key.toString()).second)
+            << key.toString().toStdString() << " twice";
+    }
+    const struct {
+        Qt::Key key;
+        uint8_t command;
+    } cases[] = {{Qt::Key_R, kIdentity}, {Qt::Key_W, kDate}, {Qt::Key_T, kSelfTest},
+                 {Qt::Key_C, kCalibration}};
+    QApplication::setActiveWindow(main_.get());
+    for (const auto& c : cases) {
+        const size_t mark = Mark();
+        QTest::keyClick(main_.get(), c.key, Qt::AltModifier);
+        ASSERT_FALSE(Commands(mark).empty()) << c.key;
+        EXPECT_EQ(Commands(mark).front(), c.command) << c.key;
+    }
+}
+
 TEST_F(StatusAndKeys, ShortcutsOfDisabledButtonsDoNothing) {
     ProgramSetup noBox;
     noBox.withBox = false;

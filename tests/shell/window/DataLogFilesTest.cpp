@@ -108,7 +108,7 @@ TEST(OpenDataLog, RecentListsTheLastTenNewestFirstAndDropsFilesThatHaveGone) {
     EXPECT_EQ(texts[0], "&1 file5.DataLog");
     EXPECT_EQ(texts[1], "&2 file12.DataLog");
     EXPECT_EQ(texts[9], "1&0 file3.DataLog");
-    EXPECT_EQ(texts[10], "Clear list");
+    EXPECT_EQ(texts[10], "&Clear list");
 
     // The second entry opens its file.
     f.opened.clear();

@@ -50,7 +50,7 @@ TEST(DiagnosticLog, MenuItemFollowsInfoInHelp) {
     ASSERT_GE(actions.size(), 2);
     EXPECT_EQ(actions[0]->objectName(), "Info1");
     EXPECT_EQ(actions[1]->objectName(), "SaveDiagnosticLog1");
-    EXPECT_EQ(actions[1]->text(), QStringLiteral("Save diagnostic log\u2026"));
+    EXPECT_EQ(actions[1]->text(), QStringLiteral("&Save diagnostic log\u2026"));
 }
 
 TEST(DiagnosticLog, LinesHiddenFromThePanelReachTheFile) {

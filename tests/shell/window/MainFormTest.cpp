@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <set>
 
 #include "ShellFixture.h"
 #include "controls/CButton.h"
@@ -280,6 +282,32 @@ TEST(MainFormPicture, WhiteWindowWithTheTwoButtons) {
         coloured = c.saturation() > 100;
     }
     EXPECT_TRUE(coloured) << "the instrument picture is drawn on the button";
+}
+
+}  // namespace
+}  // namespace tw::shell
+
+namespace tw::shell {
+namespace {
+
+// The whole menu works from the keyboard: every menu and every command in it has an accelerator
+// of its own (Alt and the menu's letter, then the command's letter).
+TEST(MainFormKeyboard, EveryMenuAndCommandHasItsOwnAccelerator) {
+    MainFixture f;
+    std::set<QString> menuKeys;
+    for (QAction* menuAction : f.main->menuBar()->actions()) {
+        const QKeySequence key = QKeySequence::mnemonic(menuAction->text());
+        EXPECT_FALSE(key.isEmpty()) << menuAction->text().toStdString();
+        EXPECT_TRUE(menuKeys.insert(key.toString()).second) << menuAction->text().toStdString();
+        std::set<QString> itemKeys;
+        for (QAction* item : menuAction->menu()->actions()) {
+            if (item->isSeparator()) continue;
+            const QKeySequence itemKey = QKeySequence::mnemonic(item->text());
+            EXPECT_FALSE(itemKey.isEmpty()) << item->text().toStdString();
+            EXPECT_TRUE(itemKeys.insert(itemKey.toString()).second)
+                << item->text().toStdString() << " in " << menuAction->text().toStdString();
+        }
+    }
 }
 
 }  // namespace

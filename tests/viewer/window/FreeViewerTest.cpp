@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 #include <QMimeData>
 #include <QPointer>
+#include <QTest>
 #include <QUrl>
 
 #include "ViewerFixtures.h"
@@ -96,6 +97,12 @@ TEST_F(FreeViewer, ResetZoomFollowsTheChart) {
     reset->trigger();
     EXPECT_FALSE(reset->isEnabled());
     EXPECT_EQ(view->Model().VisibleXRange(), full);
+    // And from the keyboard.
+    zoomIn();
+    ASSERT_TRUE(reset->isEnabled());
+    QApplication::setActiveWindow(form.get());
+    QTest::keyClick(form.get(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_FALSE(reset->isEnabled());
     // Another session shows unzoomed: the button follows.
     zoomIn();
     ASSERT_TRUE(reset->isEnabled());
