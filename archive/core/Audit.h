@@ -16,7 +16,7 @@ struct AuditRecord {
     std::string osUser;       // OperatingSystemUser()
     int accessLevel = 0;      // the program's access level at the time
     std::string serial;       // the instrument's serial number
-    std::string operation;    // e.g. "Write Settings", "Self-Test", "Tag Write"
+    std::string operation;    // e.g. "Write Settings", "Selftest", "Tag Write"
     std::string valueBefore;  // the values before, as text; empty when none apply
     std::string valueAfter;   // the values after
     std::string outcome;      // e.g. "done", or the error shown to the user

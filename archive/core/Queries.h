@@ -54,8 +54,9 @@ struct InstrumentRow {
     std::string lastSelfTestOutcome;
 };
 
-// The audit trail's operation name of a self-test.
-inline constexpr const char* kSelfTestOperation = "Self-Test";
+// The audit trail's operation name of a self-test: the program records a service function by
+// its button's caption.
+inline constexpr const char* kSelfTestOperation = "Selftest";
 
 // Minutes of use as the archive knows them: the instrument's own counter, which also counts
 // sessions no longer archived, but never less than the archived sessions' durations (a counter

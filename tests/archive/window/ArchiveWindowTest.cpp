@@ -369,7 +369,7 @@ TEST_F(ArchiveWindowTest, TheHistoryOfTheSelectedInstrument) {
     WaitIdle();
     EXPECT_EQ(Rows(w.HistoryList(), {0, 1, 2, 3, 4, 5, 6, 7}),
               (QStringList{"2020-03-01 09:00:05|Write Settings|ID 1|ID 2|done|WS-1|anna|2",
-                           "2020-03-02 10:30:00|Self-Test|||done|WS-2|ben|2"}));
+                           "2020-03-02 10:30:00|Selftest|||done|WS-2|ben|2"}));
     EXPECT_EQ(w.HistoryTitle()->text(), "Audit history of A100: 2 records.");
     w.InstrumentList()->setCurrentItem(RowOf(w.InstrumentList(), 0, "S700"));
     WaitIdle();
