@@ -1,7 +1,11 @@
 #include "controls/CEdit.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -159,21 +163,14 @@ void TCEdit::Restore(const EditState& state) {
     }
 }
 
-void TCEdit::RunFilter(QChar& ch) {
+FilterAction TCEdit::ApplyFilter(EditState& state, QChar& ch) const {
     const FormatSettings& fs = GlobalFormatSettings();
     const TCEditType style = editStyle_.Style();
-    const KeyFilterKind kind = FilterOf(style, editStyle_.LookUp());
-    if (kind == KeyFilterKind::None || kind == KeyFilterKind::TypeAhead) return;
-    const EditState before = Snapshot();
-    EditState state = before;
-    FilterAction action = FilterAction::None;
-    switch (kind) {
+    switch (FilterOf(style, editStyle_.LookUp())) {
         case KeyFilterKind::Date:
-            action = DateKeyFilter(state, ch, fs, Now());
-            break;
+            return DateKeyFilter(state, ch, fs, Now());
         case KeyFilterKind::Time:
-            action = TimeKeyFilter(state, ch, fs, Now());
-            break;
+            return TimeKeyFilter(state, ch, fs, Now());
         case KeyFilterKind::NumericMask:
             NumericKeyFilter(state, editStyle_.KeyMask, ch, fs);
             break;
@@ -187,6 +184,15 @@ void TCEdit::RunFilter(QChar& ch) {
         default:
             break;
     }
+    return FilterAction::None;
+}
+
+void TCEdit::RunFilter(QChar& ch) {
+    const KeyFilterKind kind = FilterOf(editStyle_.Style(), editStyle_.LookUp());
+    if (kind == KeyFilterKind::None || kind == KeyFilterKind::TypeAhead) return;
+    const EditState before = Snapshot();
+    EditState state = before;
+    const FilterAction action = ApplyFilter(state, ch);
     if (state.text != before.text || state.caret != before.caret ||
         state.selLength != before.selLength || state.selStart != before.selStart) {
         Restore(state);
@@ -198,19 +204,29 @@ void TCEdit::RunFilter(QChar& ch) {
     }
 }
 
-void TCEdit::KeyPress(QKeyEvent* event) {
-    const QString typed = event->text();
-    QChar ch = typed.isEmpty() ? QChar(0) : typed[0];
-    const QChar original = ch;
+QChar TCEdit::HandleCharacter(QChar ch, bool& toWindow) {
+    toWindow = false;
     if (OnKeyPress) OnKeyPress(this, ch);
     if (!editStyle_.Ignore) {
         if (ch == QChar(kEnter) || ch == QChar(kEscape)) {
             // Never part of the text; the window (its default or cancel button) may use them.
-            event->ignore();
-            return;
+            toWindow = true;
+            return QChar(0);
         }
         if (ch != QChar(0)) RunFilter(ch);
         if (editStyle_.LookUp()) ch = QChar(0);
+    }
+    return ch;
+}
+
+void TCEdit::KeyPress(QKeyEvent* event) {
+    const QString typed = event->text();
+    const QChar original = typed.isEmpty() ? QChar(0) : typed[0];
+    bool toWindow = false;
+    const QChar ch = HandleCharacter(original, toWindow);
+    if (toWindow) {
+        event->ignore();
+        return;
     }
     if (ch == QChar(0)) return;
     if (ch == original) {
@@ -229,6 +245,10 @@ void TCEdit::keyPressEvent(QKeyEvent* event) {
     }
     const int key = KeyDown(event->key(), event->modifiers());
     if (key == 0) return;
+    if (!editStyle_.Ignore && event->matches(QKeySequence::Paste)) {
+        Paste();
+        return;
+    }
     const QString typed = event->text();
     const bool character = !typed.isEmpty() && key != Qt::Key_Delete;
     if (!character) {
@@ -239,6 +259,160 @@ void TCEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     KeyPress(event);
+}
+
+// ---- text that enters at once: paste, drop, input methods ----
+
+CharFilter TCEdit::EnteredTextFilter() const {
+    // Type-ahead fields take their text from their list only.
+    if (editStyle_.LookUp()) return [](EditState&, QChar& ch) {
+        ch = QChar(0);
+        return FilterAction::None;
+    };
+    const KeyFilterKind kind = FilterOf(editStyle_.Style(), editStyle_.LookUp());
+    if (kind == KeyFilterKind::None || kind == KeyFilterKind::TypeAhead) return {};
+    return [this](EditState& state, QChar& ch) { return ApplyFilter(state, ch); };
+}
+
+std::optional<EditState> TCEdit::CheckAtOnce(const QString& entered, const EditState& at) const {
+    const CharFilter filter = EnteredTextFilter();
+    // Spaces and line ends around a copied number or date are not part of it.
+    const QString text = filter ? entered.trimmed() : entered;
+    return FilterEnteredText(at, text, filter, maxLength());
+}
+
+bool TCEdit::EnterAtOnce(const QString& entered, const EditState& at) {
+    if (entered.isEmpty()) return true;
+    const std::optional<EditState> result = CheckAtOnce(entered, at);
+    if (!result) {
+        QApplication::beep();
+        return false;
+    }
+    // One undoable step that leaves the text as the rules made it.
+    if (result->text != text()) {
+        setSelection(0, static_cast<int>(text().size()));
+        insert(result->text);
+    }
+    setCursorPosition(result->caret);
+    return true;
+}
+
+void TCEdit::Paste() {
+    if (isReadOnly()) return;
+    if (editStyle_.Ignore) {
+        QLineEdit::paste();
+        return;
+    }
+    EnterAtOnce(QGuiApplication::clipboard()->text(QClipboard::Clipboard), Snapshot());
+}
+
+void TCEdit::mouseReleaseEvent(QMouseEvent* event) {
+    // The middle button pastes the selection where the platform has one.
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && !editStyle_.Ignore &&
+        clipboard->supportsSelection()) {
+        if (!isReadOnly()) {
+            deselect();
+            EnterAtOnce(clipboard->text(QClipboard::Selection), Snapshot());
+        }
+        event->accept();
+        return;
+    }
+    TCCustomEdit::mouseReleaseEvent(event);
+}
+
+void TCEdit::inputMethodEvent(QInputMethodEvent* event) {
+    const QString commit = event->commitString();
+    if (editStyle_.Ignore || commit.isEmpty() || isReadOnly()) {
+        TCCustomEdit::inputMethodEvent(event);
+        return;
+    }
+    // The composition shown while the user composes stays the platform edit's; what is committed
+    // enters under the style's rules.
+    QInputMethodEvent composition(event->preeditString(), event->attributes());
+    TCCustomEdit::inputMethodEvent(&composition);
+    event->accept();
+    EditState at = Snapshot();
+    if (event->replacementLength() > 0) {
+        // The commit replaces characters around the caret.
+        const int length = static_cast<int>(at.text.size());
+        const int start = std::clamp(at.caret + event->replacementStart(), 0, length);
+        at.selStart = start;
+        at.selLength = std::min(event->replacementLength(), length - start);
+        at.caret = start + at.selLength;
+    } else if (commit.size() == 1) {
+        // One character, as a virtual keyboard sends every key: typed, with its shortcuts.
+        bool toWindow = false;
+        const QChar ch = HandleCharacter(commit[0], toWindow);
+        if (!toWindow && ch.unicode() >= 32) insert(QString(ch));
+        return;
+    }
+    EnterAtOnce(commit, at);
+}
+
+std::optional<EditState> TCEdit::DropTarget(const QDropEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (isReadOnly() || !data || !data->hasText()) return std::nullopt;
+    // Moving part of a date or number within itself makes no value; such a field takes drops from
+    // elsewhere only.
+    if (event->source() == this) return std::nullopt;
+    EditState at;
+    at.text = text();
+    at.caret = cursorPositionAt(event->position().toPoint());
+    at.selStart = at.caret;
+    return CheckAtOnce(data->text(), at);
+}
+
+void TCEdit::dragEnterEvent(QDragEnterEvent* event) {
+    TCCustomEdit::dragEnterEvent(event);
+    CheckDrag(event);
+}
+
+void TCEdit::dragMoveEvent(QDragMoveEvent* event) {
+    TCCustomEdit::dragMoveEvent(event);  // shows where the text would go
+    CheckDrag(event);
+}
+
+void TCEdit::CheckDrag(QDragMoveEvent* event) {
+    if (editStyle_.Ignore || !event->isAccepted()) return;
+    if (event->source() == this && !EnteredTextFilter()) return;
+    if (!DropTarget(event)) event->ignore();  // the pointer shows the refusal
+}
+
+void TCEdit::dropEvent(QDropEvent* event) {
+    if (editStyle_.Ignore || (event->source() == this && !EnteredTextFilter())) {
+        TCCustomEdit::dropEvent(event);
+        return;
+    }
+    const std::optional<EditState> result = DropTarget(event);
+    if (!result) {
+        event->ignore();
+        QApplication::beep();
+        update();
+        return;
+    }
+    event->acceptProposedAction();
+    EditState at = Snapshot();
+    at.caret = cursorPositionAt(event->position().toPoint());
+    at.selStart = at.caret;
+    at.selLength = 0;
+    EnterAtOnce(event->mimeData()->text(), at);
+}
+
+void TCEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    if (!menu) return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (!editStyle_.Ignore) {
+        // Its Paste goes through the style's rules, as Ctrl+V does. (Qt connects the action by
+        // name in some versions and by member in others.)
+        for (QAction* action : menu->actions()) {
+            const bool paste = disconnect(action, &QAction::triggered, this, &QLineEdit::paste) ||
+                               disconnect(action, SIGNAL(triggered()), this, SLOT(paste()));
+            if (paste) connect(action, &QAction::triggered, this, &TCEdit::Paste);
+        }
+    }
+    menu->popup(event->globalPos());
 }
 
 // ---- entering and leaving ----

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "controls/CCustomEdit.h"
 #include "controls/EditStyle.h"
@@ -56,6 +57,12 @@ class TCEdit : public TCCustomEdit {
     // ceSex, otherwise only the events.
     void DropDown() override;
 
+    // Pastes the clipboard's text under the style's rules (FilterEnteredText): it enters whole or
+    // not at all, a refused text beeps. Ctrl+V, Shift+Insert and the context menu's Paste come
+    // here; so do drops, the middle button's paste and an input method's commit of several
+    // characters, each with its own text. An input method's single character is typed.
+    void Paste();
+
   protected:
     void PaintBorder(QPainter& painter) override;
 
@@ -63,6 +70,12 @@ class TCEdit : public TCCustomEdit {
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
     virtual void DoEnter();
     virtual void DoExit();
@@ -72,8 +85,24 @@ class TCEdit : public TCCustomEdit {
     int KeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Runs the character handling and inserts what is left.
     void KeyPress(QKeyEvent* event);
+    // The handling of a typed character: OnKeyPress, the style's filter (which may open the step
+    // input) and type-ahead. Returns what is left to insert (0 = nothing); sets `toWindow` for
+    // Enter and Escape, which are never part of the text.
+    QChar HandleCharacter(QChar ch, bool& toWindow);
     // Runs the style's filter on ch; may change the text and open the step input.
     void RunFilter(QChar& ch);
+    // The style's filter on a snapshot of the edit.
+    FilterAction ApplyFilter(EditState& state, QChar& ch) const;
+    // Enters text at once at `at` (FilterEnteredText); returns false, beeping, when it is
+    // refused. `at` is the edit's state the text goes into (caret, selection).
+    bool EnterAtOnce(const QString& text, const EditState& at);
+    std::optional<EditState> CheckAtOnce(const QString& text, const EditState& at) const;
+    // The filter text entered at once goes through; empty where every character is text.
+    CharFilter EnteredTextFilter() const;
+    // The state a drop at `pos` goes into, or nullopt when the drop is refused.
+    std::optional<EditState> DropTarget(const QDropEvent* event);
+    // Refuses a drag over the edit whose text would be refused where it is.
+    void CheckDrag(QDragMoveEvent* event);
     void StepCombobox(bool forward);
     void ClearText();
     EditState Snapshot() const;

@@ -1,5 +1,7 @@
 #include "controls/KeyFilters.h"
 
+#include <algorithm>
+
 namespace tw::controls {
 namespace {
 
@@ -135,6 +137,60 @@ void LetterPairKeyFilter(EditState& edit, QChar first, QChar second, QChar& ch) 
         return;
     }
     ch = QChar(0);
+}
+
+namespace {
+
+// The platform edit's insert of a typed character: over the selection, or at the caret.
+void InsertAtCaret(EditState& edit, QChar ch) {
+    if (edit.HasSelection()) {
+        edit.text.remove(edit.selStart, edit.selLength);
+        edit.caret = edit.selStart;
+    }
+    edit.caret = std::clamp(edit.caret, 0, static_cast<int>(edit.text.size()));
+    edit.text.insert(edit.caret, ch);
+    ++edit.caret;
+    edit.selStart = edit.caret;
+    edit.selLength = 0;
+}
+
+// True when the filter, given the next digit, would first put `ch` at the end of the text by
+// itself: a separator that may stand in entered text although typing it is refused.
+bool FilterPlacesItself(const EditState& edit, QChar ch, const CharFilter& filter) {
+    if (ch.isLetterOrNumber()) return false;
+    EditState probe = edit;
+    QChar digit(u'0');
+    if (filter(probe, digit) != FilterAction::None || digit == QChar(0)) return false;
+    return probe.text == edit.text + ch;
+}
+
+}  // namespace
+
+std::optional<EditState> FilterEnteredText(const EditState& start, const QString& text,
+                                           const CharFilter& filter, int maxLength) {
+    EditState edit = start;
+    qsizetype allowedSeparatorAt = -1;  // one self-placed separator per place
+    for (const QChar original : text) {
+        if (filter && original.unicode() < 32) return std::nullopt;
+        QChar ch = original;
+        if (filter) {
+            EditState next = edit;
+            const FilterAction action = filter(next, ch);
+            if (action != FilterAction::None) return std::nullopt;
+            if (ch == QChar(0)) {
+                if (allowedSeparatorAt == edit.text.size() ||
+                    !FilterPlacesItself(edit, original, filter)) {
+                    return std::nullopt;
+                }
+                allowedSeparatorAt = edit.text.size();
+                continue;
+            }
+            edit = next;
+        }
+        InsertAtCaret(edit, ch);
+        if (edit.text.size() > maxLength) return std::nullopt;
+    }
+    return edit;
 }
 
 }  // namespace tw::controls

@@ -6,6 +6,8 @@
 
 #include <QChar>
 #include <QString>
+#include <functional>
+#include <optional>
 
 #include "platform/DateFormat.h"
 
@@ -52,6 +54,24 @@ void NumericKeyFilter(EditState& edit, const QString& mask, QChar& ch, const For
 // Two-letter styles ("J"/"N", "M"/"W"): one of the letters, upper-cased, into an empty field or
 // over a selection.
 void LetterPairKeyFilter(EditState& edit, QChar first, QChar second, QChar& ch);
+
+// A style's filter as the edit runs it on a typed character (one of the filters above).
+using CharFilter = std::function<FilterAction(EditState&, QChar&)>;
+
+// Text that enters at once (a paste, a drop, an input method's commit of several characters)
+// goes through `filter` character by character, exactly as if it were typed at the caret (over
+// the selection). It enters whole or not at all: it is refused when the filter refuses any of
+// its characters, when a character would be a command rather than text (a shortcut letter, "+"
+// or "-" for the step input; the filter refuses those too), when it holds a control character,
+// or when the result would be longer than `maxLength`. Keeping only the accepted characters
+// would silently turn a pasted "1234" into "123" or "2024-03-15" into "20.24.0315"; refusing
+// loses nothing, the field and the clipboard stay as they were. One allowance: a separator the
+// filter puts in by itself at that place may be part of the text (the "." after "15" in a date,
+// the ":" after "08" in a time), so a complete "15.03.2024" enters as it would when typed.
+// An empty filter accepts every character (only the length counts).
+// Returns the edit's state after the text, or nullopt when it is refused.
+std::optional<EditState> FilterEnteredText(const EditState& start, const QString& text,
+                                           const CharFilter& filter, int maxLength);
 
 // The number of decimals a key mask asks for: the length of the trimmed part after its first
 // ",", 0 without a ",".
