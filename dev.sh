@@ -10,6 +10,8 @@
 #   ./dev.sh package        build the .deb package and check it
 #   ./dev.sh bench          build in Release and print the benchmark table
 #   ./dev.sh test-windows   cross-build the Qt-free code for Windows and run its tests in Wine
+#   ./dev.sh qt-mingw       cross-build Qt for Windows from Debian's sources into a cache (about
+#                           an hour the first time), or find it there
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -143,6 +145,10 @@ case "$cmd" in
     test-windows)
         deps
         exec "$ROOT/scripts/test-windows.sh" "$@"
+        ;;
+    qt-mingw)
+        deps
+        exec "$ROOT/scripts/build-qt-mingw.sh" "$@"
         ;;
     bench)
         deps
