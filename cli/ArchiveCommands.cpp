@@ -236,6 +236,22 @@ ArchiveDefaults SystemArchiveDefaults() {
     return {folders.settingsPath, archive::DefaultArchivePath(folders)};
 }
 
+std::unique_ptr<archive::Database> OpenCommandLineArchive(
+    const std::optional<std::string>& database, const std::optional<std::string>& settingsPath,
+    const ArchiveDefaults& defaults, std::string& error, bool& usageError) {
+    std::optional<archive::ArchiveLocation> location;
+    usageError = false;
+    if (database) {
+        location = archive::ParseDatabaseUrl(*database, error);
+        usageError = !location;
+    } else {
+        const IniFile ini = IniFile::Load(settingsPath.value_or(defaults.settingsPath));
+        location = archive::ArchiveLocationFromSettings(ini, defaults.sqlitePath, error);
+    }
+    if (!location) return nullptr;
+    return archive::OpenArchive(*location, error);
+}
+
 bool IsArchiveCommand(const std::string& name) { return name == "archive"; }
 
 int RunArchiveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -254,17 +270,10 @@ int RunArchiveCommand(const std::vector<std::string>& args, std::ostream& out, s
     }
 
     std::string error;
-    std::optional<archive::ArchiveLocation> location;
-    if (a.database) {
-        location = archive::ParseDatabaseUrl(*a.database, error);
-        if (!location) return UsageError(err, error);
-    } else {
-        const IniFile ini = IniFile::Load(a.settingsPath.value_or(defaults.settingsPath));
-        location = archive::ArchiveLocationFromSettings(ini, defaults.sqlitePath, error);
-        if (!location) return Failure(err, error);
-    }
-    const std::unique_ptr<archive::Database> db = archive::OpenArchive(*location, error);
-    if (!db) return Failure(err, error);
+    bool usageError = false;
+    const std::unique_ptr<archive::Database> db =
+        OpenCommandLineArchive(a.database, a.settingsPath, defaults, error, usageError);
+    if (!db) return usageError ? UsageError(err, error) : Failure(err, error);
 
     if (a.command == "import") return RunImport(*db, a, out, err);
     if (a.command == "sessions") return RunSessions(*db, a, filter, out, err);

@@ -3,9 +3,13 @@
 // trail.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "archive/core/Database.h"
 
 namespace tw::cli {
 
@@ -16,6 +20,13 @@ struct ArchiveDefaults {
 };
 // The settings file and the archive.sqlite of the program's folders.
 ArchiveDefaults SystemArchiveDefaults();
+
+// The archive a command works on: the one `database` names (a database URL), else the one the
+// settings file chooses, opened with its schema up to date. Null with `error` set; `usageError`
+// is true when the URL itself is wrong (exit 2) rather than the archive (exit 1).
+std::unique_ptr<archive::Database> OpenCommandLineArchive(
+    const std::optional<std::string>& database, const std::optional<std::string>& settingsPath,
+    const ArchiveDefaults& defaults, std::string& error, bool& usageError);
 
 bool IsArchiveCommand(const std::string& name);
 // Runs "archive" with the words after it (program-wide options among them). Returns 0 when

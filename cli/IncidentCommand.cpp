@@ -306,17 +306,13 @@ int RunIncident(const Args& a, std::ostream& out, std::ostream& err,
         }
     } else {
 #ifdef TW_WITH_ARCHIVE
-        std::optional<archive::ArchiveLocation> location;
-        if (a.database) {
-            location = archive::ParseDatabaseUrl(*a.database, error);
-            if (!location) return UsageError(err, "incident", error);
-        } else {
-            const IniFile ini = IniFile::Load(a.settingsPath.value_or(defaults.settingsPath));
-            location = archive::ArchiveLocationFromSettings(ini, defaults.sqlitePath, error);
-            if (!location) return Failure(err, "incident", error);
+        bool usageError = false;
+        const std::unique_ptr<archive::Database> db =
+            OpenCommandLineArchive(a.database, a.settingsPath, defaults, error, usageError);
+        if (!db) {
+            return usageError ? UsageError(err, "incident", error)
+                              : Failure(err, "incident", error);
         }
-        const std::unique_ptr<archive::Database> db = archive::OpenArchive(*location, error);
-        if (!db) return Failure(err, "incident", error);
         if (!archive::LoadIncidentSessions(*db, options, sessions, error)) {
             return Failure(err, "incident", error);
         }
