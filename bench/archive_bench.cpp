@@ -4,8 +4,8 @@
 //       N DataLogs (default 10,000) of M instruments (default 500), each a simulated memory of
 //       four sessions with name tags, alarms, logons and errors, made before the clock starts.
 //       The files are taken in the order of their names (instrument after instrument), as a
-//       folder import takes them. Times the import of all of them as one ImportBatch into a new
-//       archive, then inserting the very rows that import left in the archive (read back from
+//       folder import takes them. Times the import of all of them in ImportBatches of 500 files
+//       into a new archive, then inserting the very rows that import left in the archive (read back from
 //       it) into another new archive in one transaction with prepared statements, nothing
 //       decoded: the engine's own fastest path; once in the order the import wrote them, once
 //       sorted by instrument. Also the time per file of ImportDataLog (a transaction per file)
@@ -273,6 +273,10 @@ void InsertAll(Database& db, const std::vector<TableRows>& tables, const TextPoo
 }
 
 constexpr int kSingleFiles = 300;
+// Files per ImportBatch. PostgreSQL keeps 64 subtransactions (savepoints) of a transaction in
+// memory and looks the rest up; in one run a file in a batch of 10,000 took twice as long as in
+// a batch of 1,000.
+constexpr std::size_t kBatchFiles = 500;
 
 int ImportBench(Engine engine, int files, int instruments) {
     const std::vector<File> fleet = MakeFleet(files, instruments);
@@ -310,15 +314,15 @@ int ImportBench(Engine engine, int files, int instruments) {
         singleS = Seconds(t0);
     }
 
-    // The fleet's files as one batch: one transaction, a savepoint per file.
+    // The fleet's files in batches of kBatchFiles: a transaction each, a savepoint per file.
     ScratchArchive imported(engine, "import");
     t0 = Clock::now();
     int newSessions = 0;
-    {
+    for (std::size_t first = 0; first < fleet.size(); first += kBatchFiles) {
         ImportBatch batch(imported.db());
-        for (const File& f : fleet) {
-            const ImportResult r = batch.Import(f.bytes, f.name);
-            if (!r.ok) Fail(f.name + ": " + r.error);
+        for (std::size_t k = first; k < std::min(fleet.size(), first + kBatchFiles); ++k) {
+            const ImportResult r = batch.Import(fleet[k].bytes, fleet[k].name);
+            if (!r.ok) Fail(fleet[k].name + ": " + r.error);
             newSessions += r.newSessions;
         }
         std::string error;
