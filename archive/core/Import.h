@@ -67,7 +67,8 @@ struct ImportStatements;
 // the next one goes on), with the statements prepared once for all. A fleet's files go in far
 // faster than with a commit (a flush to the disk) per file; until Commit() nothing is visible to
 // others, and a batch that is not committed leaves nothing. The results of Import() hold once
-// Commit() succeeded.
+// Commit() succeeded. Keep a batch to some hundreds of files: it holds its rows locked until
+// it ends, and PostgreSQL keeps only 64 savepoints of a transaction in memory.
 class ImportBatch {
   public:
     explicit ImportBatch(Database& db);
