@@ -1,0 +1,411 @@
+#include "viewer/chart/IncidentChart.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "viewer/chart/ChartModel.h"
+#include "viewer/chart/ChartPainter.h"
+#include "viewer/chart/SessionChart.h"
+#include "viewer/core/DateText.h"
+#include "viewer/core/SessionSummary.h"
+
+namespace tw::viewer::chart {
+
+namespace {
+
+QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The status lines in the colours the session chart gives them, so that a band means the same
+// colour in both charts.
+QColor StatusColour(int line) {
+    static const std::array<QColor, kStatusLineCount> colours = [] {
+        ChartModel model;
+        SetupSessionChart(model);
+        std::array<QColor, kStatusLineCount> c;
+        for (int i = 0; i < kStatusLineCount; ++i) {
+            c[static_cast<std::size_t>(i)] =
+                ToQColor(model.series[static_cast<std::size_t>(kFirstStatusSeries + i)].colour);
+        }
+        return c;
+    }();
+    return colours[static_cast<std::size_t>(line)];
+}
+
+const QColor kPressureColour(0, 0, 255);
+const QColor kFlagColour(200, 0, 0);
+
+// A tick step in minutes that keeps the axis labels at least `minPixels` apart.
+int64_t TickStep(double pixelsPerMinute, double minPixels) {
+    static constexpr int64_t kSteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 180, 360, 720, 1440};
+    for (int64_t s : kSteps) {
+        if (static_cast<double>(s) * pixelsPerMinute >= minPixels) return s;
+    }
+    const int64_t days = static_cast<int64_t>(std::ceil(minPixels / (1440 * pixelsPerMinute)));
+    return std::max<int64_t>(1, days) * 1440;
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+}  // namespace
+
+double IncidentChartGeometry::PixelsPerMinute() const {
+    const int64_t span = std::max<int64_t>(1, window.toMinutes - window.fromMinutes);
+    return plot.width() / static_cast<double>(span);
+}
+
+double IncidentChartGeometry::XOf(int64_t minute) const {
+    return plot.left() + static_cast<double>(minute - window.fromMinutes) * PixelsPerMinute();
+}
+
+int64_t IncidentChartGeometry::MinuteAt(double x) const {
+    const double ppm = PixelsPerMinute();
+    const int64_t m = window.fromMinutes + static_cast<int64_t>(std::floor((x - plot.left()) / ppm));
+    return std::clamp(m, window.fromMinutes, std::max(window.fromMinutes, window.toMinutes - 1));
+}
+
+QRectF IncidentChartGeometry::Lane(std::size_t row) const {
+    return {area.left(), plot.top() + laneHeight * static_cast<double>(row), area.width(),
+            laneHeight};
+}
+
+IncidentChartGeometry LayoutIncidentChart(const QRectF& area, const Incident& incident,
+                                          const QFont& font) {
+    IncidentChartGeometry g;
+    g.area = area;
+    g.window = incident.window;
+    g.lanes = incident.rows.size();
+    const QFontMetricsF fm(font);
+    double labelWidth = fm.horizontalAdvance(QStringLiteral("clock far from the others"));
+    for (const IncidentRow& r : incident.rows) {
+        labelWidth = std::max(labelWidth, fm.horizontalAdvance(Utf8(IncidentRowLabel(r))));
+    }
+    labelWidth = std::min(labelWidth + fm.height(), area.width() / 3);
+    const double axisHeight = fm.height() * 2.4;
+    g.labels = QRectF(area.left(), area.top() + axisHeight, labelWidth, area.height() - axisHeight);
+    g.axis = QRectF(area.left() + labelWidth, area.top(), area.width() - labelWidth - fm.height(),
+                    axisHeight);
+    g.plot = QRectF(g.axis.left(), g.axis.bottom(), g.axis.width(), g.labels.height());
+    g.laneHeight = g.lanes == 0 ? 0 : g.plot.height() / static_cast<double>(g.lanes);
+    int32_t maxPsi = 0;
+    for (const IncidentRow& r : incident.rows) {
+        for (const ChartPoint& p : r.points) maxPsi = std::max(maxPsi, p.pressurePsi);
+    }
+    // Up to the next 500 psi, so that the scale is a round figure.
+    g.maxPsi = std::max(500, (maxPsi + 499) / 500 * 500);
+    return g;
+}
+
+void PaintIncidentChart(QPainter& p, const IncidentChartGeometry& g, const Incident& incident) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(g.area, Qt::white);
+    const QFontMetricsF fm(p.font());
+    const double ppm = g.PixelsPerMinute();
+
+    // The axis: ticks at round minutes, "hh:nn", and the date where a day begins and at the first
+    // tick.
+    const int64_t step = TickStep(ppm, fm.horizontalAdvance(QStringLiteral("00:00")) * 1.8);
+    const int64_t first = FloorDiv(g.window.fromMinutes + step - 1, step) * step;
+    p.setPen(QColor(110, 110, 110));
+    p.drawLine(QPointF(g.plot.left(), g.axis.bottom()), QPointF(g.plot.right(), g.axis.bottom()));
+    bool dated = false;
+    for (int64_t m = first; m <= g.window.toMinutes; m += step) {
+        const double x = g.XOf(m);
+        p.setPen(QColor(225, 225, 225));
+        p.drawLine(QPointF(x, g.plot.top()), QPointF(x, g.plot.bottom()));
+        p.setPen(Qt::black);
+        p.drawLine(QPointF(x, g.axis.bottom() - fm.height() * 0.3), QPointF(x, g.axis.bottom()));
+        const LocalDateTime t = InstrumentTime(m);
+        const QString clock = Utf8(Clock(t));
+        p.drawText(QRectF(x - 40, g.axis.top() + fm.height(), 80, fm.height()), Qt::AlignHCenter | Qt::TextDontClip,
+                   clock);
+        if (!dated || (t.hour == 0 && t.minute == 0)) {
+            const std::string date = ProgramDateTime(m);
+            const QString day = Utf8(date.substr(0, date.rfind(' ')));
+            p.drawText(QRectF(x - 60, g.axis.top(), 120, fm.height()), Qt::AlignHCenter | Qt::TextDontClip, day);
+            dated = true;
+        }
+    }
+
+    for (std::size_t i = 0; i < incident.rows.size(); ++i) {
+        const IncidentRow& row = incident.rows[i];
+        const QRectF lane = g.Lane(i);
+        if (i % 2 == 1) p.fillRect(lane, QColor(246, 246, 250));
+        p.setPen(QColor(200, 200, 200));
+        p.drawLine(lane.bottomLeft(), lane.bottomRight());
+
+        // The label: name and serial; the offset and the clock flag under it.
+        const QRectF label(lane.left() + 4, lane.top() + 1, g.labels.width() - 8, lane.height() - 2);
+        p.save();
+        p.setClipRect(label);
+        p.setPen(Qt::black);
+        QFont bold = p.font();
+        bold.setBold(true);
+        p.setFont(bold);
+        p.drawText(label, Qt::AlignLeft | Qt::AlignTop, Utf8(IncidentRowLabel(row)));
+        p.restore();
+        double lineY = label.top() + fm.height();
+        if (row.OffsetApplied() && lineY + fm.height() <= label.bottom() + 1) {
+            p.setPen(QColor(0, 0, 150));
+            p.drawText(QRectF(label.left(), lineY, label.width(), fm.height()), Qt::AlignLeft,
+                       QStringLiteral("offset %1").arg(Utf8(OffsetText(row.offsetMinutes))));
+            lineY += fm.height();
+        }
+        if (row.ClockOff()) {
+            // Always visible: where the lane has no room for a line of its own it goes over the
+            // name's line on the right.
+            const QString flag = Utf8(ClockFlagText(row));
+            QRectF at(label.left(), std::min(lineY, label.bottom() - fm.height()), label.width(),
+                      fm.height());
+            const double w = std::min(at.width(), fm.horizontalAdvance(flag) + 6);
+            if (lineY + fm.height() > label.bottom() + 1) at.setLeft(at.right() - w);
+            at.setWidth(w);
+            p.fillRect(at, kFlagColour);
+            p.setPen(Qt::white);
+            p.drawText(at, Qt::AlignCenter, flag);
+        }
+
+        // The pressure line over the upper part of the lane, the status bands under it.
+        const QRectF plotLane(g.plot.left(), lane.top(), g.plot.width(), lane.height());
+        const double bandTop = plotLane.top() + plotLane.height() * 0.68;
+        const double bandHeight = (plotLane.bottom() - 1 - bandTop) / kStatusLineCount;
+        const QRectF pressureArea(plotLane.left(), plotLane.top() + 2, plotLane.width(),
+                                  bandTop - plotLane.top() - 4);
+        p.save();
+        p.setClipRect(plotLane);
+        for (const ChartPoint& pt : row.points) {
+            if (pt.xMinutes < g.window.fromMinutes || pt.xMinutes >= g.window.toMinutes) continue;
+            const double x0 = g.XOf(pt.xMinutes);
+            for (int line = 0; line < kStatusLineCount; ++line) {
+                if (!pt.status[static_cast<std::size_t>(line)]) continue;
+                p.fillRect(QRectF(x0, bandTop + bandHeight * line, std::max(1.0, ppm),
+                                  std::max(1.0, bandHeight)),
+                           StatusColour(line));
+            }
+        }
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(kPressureColour, 1.6));
+        QPolygonF poly;
+        const auto flush = [&] {
+            if (poly.size() == 1) {
+                p.drawPoint(poly.front());
+            } else if (poly.size() > 1) {
+                p.drawPolyline(poly);
+            }
+            poly.clear();
+        };
+        int64_t previous = 0;
+        for (const ChartPoint& pt : row.points) {
+            // A minute missing from the records breaks the line.
+            if (!poly.isEmpty() && pt.xMinutes > previous + 1) flush();
+            previous = pt.xMinutes;
+            if (pt.xMinutes < g.window.fromMinutes - 1 || pt.xMinutes > g.window.toMinutes) {
+                flush();
+                continue;
+            }
+            const double x = g.XOf(pt.xMinutes) + ppm / 2;
+            const double y = pressureArea.bottom() - pressureArea.height() * pt.pressurePsi / g.maxPsi;
+            poly << QPointF(x, y);
+        }
+        flush();
+        p.restore();
+    }
+
+    // The scale of the pressure lines, once, under the axis.
+    p.setPen(QColor(90, 90, 90));
+    p.drawText(QRectF(g.area.left() + 4, g.axis.top(), g.labels.width() - 8, g.axis.height()),
+               Qt::AlignLeft | Qt::AlignBottom,
+               QStringLiteral("lanes: 0\u2013%1 psi").arg(g.maxPsi));
+    p.setPen(QColor(160, 160, 160));
+    p.drawLine(QPointF(g.plot.left(), g.plot.top()), QPointF(g.plot.left(), g.plot.bottom()));
+    p.restore();
+}
+
+void PaintIncidentCursor(QPainter& p, const IncidentChartGeometry& g, const Incident& incident,
+                         int64_t minute) {
+    if (g.lanes == 0 || minute < g.window.fromMinutes || minute >= g.window.toMinutes) return;
+    p.save();
+    const QFontMetricsF fm(p.font());
+    const double x = g.XOf(minute) + g.PixelsPerMinute() / 2;
+    p.setPen(QPen(QColor(220, 0, 0), 1));
+    p.drawLine(QPointF(x, g.axis.top() + fm.height()), QPointF(x, g.plot.bottom()));
+    const QString time = Utf8(ProgramDateTime(minute));
+    const double tw = fm.horizontalAdvance(time) + 8;
+    const double tx = std::clamp(x - tw / 2, g.area.left(), g.area.right() - tw);
+    const QRectF timeBox(tx, g.axis.top(), tw, fm.height() + 2);
+    p.fillRect(timeBox, QColor(255, 255, 225));
+    p.setPen(Qt::black);
+    p.drawRect(timeBox);
+    p.drawText(timeBox, Qt::AlignCenter, time);
+    // Each row's read-out beside the line (left of it near the right edge).
+    for (std::size_t i = 0; i < incident.rows.size(); ++i) {
+        const QString text = Utf8(IncidentReadOut(incident.rows[i], minute));
+        const QRectF lane = g.Lane(i);
+        const double w = fm.horizontalAdvance(text) + 6;
+        const double h = std::min(lane.height() - 2, fm.height() + 2);
+        const double left = x + 4 + w <= g.plot.right() + fm.height() ? x + 4 : x - 4 - w;
+        const QRectF box(left, lane.top() + 1, w, h);
+        p.fillRect(box, QColor(255, 255, 225, 235));
+        p.setPen(QColor(120, 120, 120));
+        p.drawRect(box);
+        p.setPen(Qt::black);
+        p.drawText(box, Qt::AlignCenter, text);
+    }
+    p.restore();
+}
+
+std::string IncidentRowLabel(const IncidentRow& row) {
+    return row.name.empty() ? row.serial : row.name + " (" + row.serial + ")";
+}
+
+std::string OffsetText(int64_t minutes) {
+    return (minutes > 0 ? "+" : "") + std::to_string(minutes) + " min";
+}
+
+std::string ClockFlagText(const IncidentRow& row) {
+    std::string text;
+    if (row.clockInFuture) text = "clock in the future";
+    if (row.clockFarFromOthers) {
+        text += text.empty() ? "clock far from the others" : " and far from the others";
+    }
+    return text;
+}
+
+std::string IncidentReadOut(const IncidentRow& row, int64_t minute) {
+    const ChartPoint* point = PointAt(row, minute);
+    if (point == nullptr) return "-";
+    std::string text = std::to_string(point->pressurePsi) + " psi";
+    for (int line = 0; line < kStatusLineCount; ++line) {
+        if (point->status[static_cast<std::size_t>(line)]) {
+            text += ", ";
+            text += StatusLineTitle(line);
+        }
+    }
+    return text;
+}
+
+IncidentChartView::IncidentChartView(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void IncidentChartView::SetIncident(const Incident* incident) {
+    incident_ = incident != nullptr ? *incident : Incident{};
+    if (cursor_) {
+        cursor_ = std::clamp(*cursor_, incident_.window.fromMinutes,
+                             std::max(incident_.window.fromMinutes, incident_.window.toMinutes - 1));
+    }
+    updateGeometry();
+    Relayout();
+}
+
+void IncidentChartView::SetCursorMinute(std::optional<int64_t> minute) {
+    if (minute) {
+        minute = std::clamp(*minute, incident_.window.fromMinutes,
+                            std::max(incident_.window.fromMinutes, incident_.window.toMinutes - 1));
+    }
+    if (minute == cursor_) return;
+    // Only the strips of the old and the new cursor are painted again; the lanes come from the
+    // pixmap.
+    if (cursor_) update(CursorRect(*cursor_));
+    cursor_ = minute;
+    if (cursor_) {
+        update(CursorRect(*cursor_));
+        emit cursorMoved(*cursor_);
+    }
+}
+
+std::vector<std::string> IncidentChartView::ReadOutLines() const {
+    std::vector<std::string> lines;
+    if (!cursor_) return lines;
+    lines.push_back(ProgramDateTime(*cursor_));
+    for (const IncidentRow& row : incident_.rows) {
+        lines.push_back(IncidentRowLabel(row) + ": " + IncidentReadOut(row, *cursor_));
+    }
+    return lines;
+}
+
+QSize IncidentChartView::sizeHint() const {
+    const int line = fontMetrics().height();
+    return {900, line * 3 + static_cast<int>(incident_.rows.size()) * line * 3};
+}
+
+QSize IncidentChartView::minimumSizeHint() const {
+    const int line = fontMetrics().height();
+    // Every lane keeps room for its label and its read-out.
+    return {400, line * 3 + static_cast<int>(incident_.rows.size()) * (line * 2 + 4)};
+}
+
+QRect IncidentChartView::CursorRect(int64_t minute) const {
+    // The read-outs stand beside the line on either side; their widest text bounds the strip.
+    int widest = fontMetrics().horizontalAdvance(Utf8(ProgramDateTime(minute)));
+    for (const IncidentRow& row : incident_.rows) {
+        widest = std::max(widest, fontMetrics().horizontalAdvance(Utf8(IncidentReadOut(row, minute))));
+    }
+    const double x = geometry_.XOf(minute) + geometry_.PixelsPerMinute() / 2;
+    const int reach = widest + 16;
+    return QRect(static_cast<int>(x) - reach, 0, 2 * reach, height());
+}
+
+void IncidentChartView::Relayout() {
+    geometry_ = LayoutIncidentChart(QRectF(rect()), incident_, font());
+    lanesStale_ = true;
+    update();
+}
+
+void IncidentChartView::RenderLanes() {
+    const qreal dpr = devicePixelRatioF();
+    lanes_ = QPixmap(size() * dpr);
+    lanes_.setDevicePixelRatio(dpr);
+    QPainter p(&lanes_);
+    p.setFont(font());
+    PaintIncidentChart(p, geometry_, incident_);
+    lanesStale_ = false;
+    ++laneRenders_;
+}
+
+void IncidentChartView::paintEvent(QPaintEvent* event) {
+    if (lanesStale_ || lanes_.size() != size() * devicePixelRatioF()) RenderLanes();
+    QPainter p(this);
+    const QRect r = event->rect();
+    p.drawPixmap(r, lanes_, QRectF(QPointF(r.topLeft()) * devicePixelRatioF(),
+                                   QSizeF(r.size()) * devicePixelRatioF()));
+    if (incident_.rows.empty()) {
+        p.setPen(Qt::darkGray);
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("No session overlaps the window."));
+    }
+    if (cursor_) PaintIncidentCursor(p, geometry_, incident_, *cursor_);
+}
+
+void IncidentChartView::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF at = event->position();
+    if (at.x() >= geometry_.plot.left() && at.x() <= geometry_.plot.right() && !incident_.rows.empty()) {
+        SetCursorMinute(geometry_.MinuteAt(at.x()));
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void IncidentChartView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Relayout();
+}
+
+void IncidentChartView::keyPressEvent(QKeyEvent* event) {
+    if (!incident_.rows.empty() && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+        const int64_t step = (event->modifiers() & Qt::ShiftModifier) ? 10 : 1;
+        const int64_t base = cursor_.value_or(incident_.window.fromMinutes);
+        SetCursorMinute(event->key() == Qt::Key_Left ? base - step : base + step);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace tw::viewer::chart

@@ -1,0 +1,106 @@
+// The incident chart: one lane per row of an incident on a shared wall-clock axis, each with the
+// apparatus' label ("NAME (serial)", its clock offset and a flag when its clock looks off), its
+// pressure line and its status lines as coloured bands under it. One paint path for the screen,
+// the printer and the PDF report; the widget keeps the lanes in a pixmap and paints only the
+// cursor and its read-out over it while the mouse moves.
+#pragma once
+
+#include <QPixmap>
+#include <QRectF>
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "viewer/core/Incident.h"
+
+class QFont;
+class QPainter;
+
+namespace tw::viewer::chart {
+
+// Where everything of the chart lies inside the area it is given.
+struct IncidentChartGeometry {
+    QRectF area;
+    QRectF labels;  // the label column, left of the lanes
+    QRectF axis;    // the time axis above the lanes
+    QRectF plot;    // the lanes' drawing area (below the axis, right of the labels)
+    double laneHeight = 0;
+    std::size_t lanes = 0;
+    IncidentWindow window;
+    int32_t maxPsi = 1;  // the top of every lane's pressure scale
+
+    double PixelsPerMinute() const;
+    // The left edge of `minute` on the shared axis.
+    double XOf(int64_t minute) const;
+    // The minute under x, held inside the window.
+    int64_t MinuteAt(double x) const;
+    QRectF Lane(std::size_t row) const;
+};
+
+// Lays the chart out in `area` for `incident`; `font` is the one the labels are drawn with.
+IncidentChartGeometry LayoutIncidentChart(const QRectF& area, const Incident& incident,
+                                          const QFont& font);
+// The lanes, the axis and the labels.
+void PaintIncidentChart(QPainter& p, const IncidentChartGeometry& g, const Incident& incident);
+// The cursor at `minute`: a vertical line over every lane, the time above it and each row's
+// read-out beside the line in its lane.
+void PaintIncidentCursor(QPainter& p, const IncidentChartGeometry& g, const Incident& incident,
+                         int64_t minute);
+
+// "NAME (serial)", or the serial alone without a name.
+std::string IncidentRowLabel(const IncidentRow& row);
+// "+15 min", "-90 min".
+std::string OffsetText(int64_t minutes);
+// Why a row's clock is flagged ("clock in the future", "clock far from the others"; both with
+// " and "); empty when it is not.
+std::string ClockFlagText(const IncidentRow& row);
+// A row's read-out at `minute`: "1850 psi" and the status lines on (", " between them), or "-"
+// where the row has no minute record.
+std::string IncidentReadOut(const IncidentRow& row, int64_t minute);
+
+// The chart on screen.
+class IncidentChartView final : public QWidget {
+    Q_OBJECT
+  public:
+    explicit IncidentChartView(QWidget* parent = nullptr);
+
+    // The incident drawn (null: none); the view keeps a copy.
+    void SetIncident(const Incident* incident);
+    const Incident& Shown() const { return incident_; }
+    // The cursor's minute (nullopt: none shown); a minute outside the window is held inside it.
+    void SetCursorMinute(std::optional<int64_t> minute);
+    std::optional<int64_t> CursorMinute() const { return cursor_; }
+    // The read-out at the cursor: the time, then one line per row ("NAME (serial): ...").
+    std::vector<std::string> ReadOutLines() const;
+    const IncidentChartGeometry& Geometry() const { return geometry_; }
+    // How many times the lanes were drawn into the pixmap (the cursor alone does not).
+    int LaneRenders() const { return laneRenders_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  signals:
+    void cursorMoved(qint64 minute);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void Relayout();
+    void RenderLanes();
+    QRect CursorRect(int64_t minute) const;
+
+    Incident incident_;
+    IncidentChartGeometry geometry_;
+    QPixmap lanes_;
+    bool lanesStale_ = true;
+    int laneRenders_ = 0;
+    std::optional<int64_t> cursor_;
+};
+
+}  // namespace tw::viewer::chart

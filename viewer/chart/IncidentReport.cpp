@@ -1,0 +1,288 @@
+#include "viewer/chart/IncidentReport.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
+
+#include "viewer/chart/IncidentChart.h"
+#include "viewer/core/DateText.h"
+#include "viewer/core/SessionSummary.h"
+
+namespace tw::viewer::chart {
+
+namespace {
+
+QString Utf8(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string WindowText(const IncidentWindow& w) {
+    return ProgramDateTime(w.fromMinutes) + " to " + ProgramDateTime(w.toMinutes) + " (" +
+           std::to_string(w.toMinutes - w.fromMinutes) + " min)";
+}
+
+// Writes lines and tables down the pages, starting a new page where the next line does not fit.
+class PageWriter {
+  public:
+    PageWriter(QPainter& p, QPagedPaintDevice& device) : p_(p), device_(device) {
+        page_ = QRectF(0, 0, device.width(), device.height());
+        y_ = page_.top();
+    }
+    QRectF Page() const { return page_; }
+    double Y() const { return y_; }
+    void Skip(double h) { y_ += h; }
+    void NewPage() {
+        device_.newPage();
+        y_ = page_.top();
+    }
+    // Room for `h` more on this page, else a new page.
+    void Need(double h) {
+        if (y_ + h > page_.bottom() && y_ > page_.top()) NewPage();
+    }
+    void Line(const QString& text, const QFont& font, const QColor& colour = Qt::black) {
+        p_.setFont(font);
+        const QFontMetricsF fm(font, &device_);
+        const QRectF bounds = fm.boundingRect(page_, Qt::TextWordWrap, text);
+        Need(bounds.height());
+        p_.setPen(colour);
+        p_.drawText(QRectF(page_.left(), y_, page_.width(), bounds.height()), Qt::TextWordWrap,
+                    text);
+        y_ += bounds.height();
+    }
+    // A table with its header row repeated on every page; column widths from the widest cell,
+    // the last column taking what is left and wrapping.
+    void Table(const std::vector<std::vector<std::string>>& rows, const QFont& font) {
+        if (rows.empty()) return;
+        QFont bold = font;
+        bold.setBold(true);
+        const QFontMetricsF fm(font, &device_), fmb(bold, &device_);
+        const std::size_t columns = rows.front().size();
+        std::vector<double> widths(columns, 0);
+        const double gap = fm.horizontalAdvance(QStringLiteral("  "));
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            for (std::size_t c = 0; c + 1 < columns; ++c) {
+                widths[c] = std::max(widths[c], (r == 0 ? fmb : fm).horizontalAdvance(
+                                                    Utf8(rows[r][c])) + gap);
+            }
+        }
+        double used = 0;
+        for (std::size_t c = 0; c + 1 < columns; ++c) used += widths[c];
+        widths[columns - 1] = std::max(page_.width() - used, fm.horizontalAdvance(QStringLiteral("M")) * 12);
+        const auto height = [&](const std::vector<std::string>& row, const QFontMetricsF& m) {
+            double h = m.height();
+            for (std::size_t c = 0; c < columns; ++c) {
+                h = std::max(h, m.boundingRect(QRectF(0, 0, widths[c] - gap / 2, 1e6),
+                                               Qt::TextWordWrap, Utf8(row[c]))
+                                    .height());
+            }
+            return h + fm.height() * 0.25;
+        };
+        const auto draw = [&](const std::vector<std::string>& row, const QFont& f, bool shade) {
+            const QFontMetricsF m(f, &device_);
+            const double h = height(row, m);
+            if (shade) p_.fillRect(QRectF(page_.left(), y_, page_.width(), h), QColor(238, 238, 244));
+            p_.setFont(f);
+            p_.setPen(Qt::black);
+            double x = page_.left();
+            for (std::size_t c = 0; c < columns; ++c) {
+                p_.drawText(QRectF(x, y_ + fm.height() * 0.12, widths[c] - gap / 2, h),
+                            Qt::TextWordWrap, Utf8(row[c]));
+                x += widths[c];
+            }
+            y_ += h;
+        };
+        const double headerHeight = height(rows.front(), fmb);
+        Need(headerHeight + height(rows.size() > 1 ? rows[1] : rows[0], fm));
+        draw(rows.front(), bold, true);
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            const double h = height(rows[r], fm);
+            if (y_ + h > page_.bottom()) {
+                NewPage();
+                draw(rows.front(), bold, true);
+            }
+            draw(rows[r], font, false);
+        }
+    }
+
+  private:
+    QPainter& p_;
+    QPagedPaintDevice& device_;
+    QRectF page_;
+    double y_ = 0;
+};
+
+QFont ReportFont(double points, bool bold = false, bool fixed = false) {
+    QFont f(fixed ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
+    if (fixed) f.setStyleHint(QFont::Monospace);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> IncidentReportTable(const Incident& incident) {
+    std::vector<std::vector<std::string>> rows;
+    rows.push_back({"Name", "Serial", "Start", "End", "Duration min", "In window min",
+                    "Start psi", "Lowest psi", "End psi", "Air used psi", "Offset", "Clock",
+                    "Alarms (first time)"});
+    for (const IncidentRow& r : incident.rows) {
+        std::string alarms;
+        for (const IncidentAlarm& a : r.alarms) {
+            if (!alarms.empty()) alarms += "; ";
+            alarms += std::string(StatusLineTitle(a.line)) + " " + ProgramDateTime(a.firstMinutes);
+        }
+        rows.push_back({r.name.empty() ? "-" : r.name, r.serial, ProgramDateTime(r.startMinutes),
+                        ProgramDateTime(r.endMinutes), std::to_string(r.summary.durationMinutes),
+                        std::to_string(r.minutesInWindow),
+                        std::to_string(r.summary.pressureStartPsi),
+                        std::to_string(r.summary.pressureLowestPsi),
+                        std::to_string(r.summary.pressureEndPsi),
+                        std::to_string(r.summary.airUsedPsi),
+                        r.OffsetApplied() ? OffsetText(r.offsetMinutes) : "-",
+                        r.ClockOff() ? ClockFlagText(r) : "-", alarms.empty() ? "-" : alarms});
+    }
+    return rows;
+}
+
+void PaintIncidentReport(QPainter& p, QPagedPaintDevice& device, const Incident& incident,
+                         const IncidentReportInfo& info) {
+    PageWriter w(p, device);
+    const QFont title = ReportFont(15, true), heading = ReportFont(11, true), text = ReportFont(9),
+                small = ReportFont(8), fixed = ReportFont(8, false, true);
+    const QFontMetricsF fmText(text, &device);
+    w.Line(QStringLiteral("Incident review"), title);
+    w.Line(QStringLiteral("Window: %1").arg(Utf8(WindowText(incident.window))), text);
+    w.Line(QStringLiteral("Source: %1").arg(Utf8(info.origin)), text);
+    w.Line(QStringLiteral("Made %1 on workstation %2 by user %3")
+               .arg(Utf8(info.madeAt), Utf8(info.workstation), Utf8(info.user)),
+           text);
+    w.Line(QStringLiteral("%1 session(s) of %2 apparatus in the window.")
+               .arg(incident.rows.size())
+               .arg([&] {
+                   std::vector<std::string> serials;
+                   for (const IncidentRow& r : incident.rows) serials.push_back(r.serial);
+                   std::sort(serials.begin(), serials.end());
+                   return std::unique(serials.begin(), serials.end()) - serials.begin();
+               }()),
+           text);
+    w.Skip(fmText.height() * 0.5);
+
+    // The chart, drawn as on screen at a logical size and scaled to the page: lanes of three
+    // text lines, at most the rest of this page (a full page of its own when little is left).
+    if (!incident.rows.empty()) {
+        const double logicalWidth = 1400;
+        QFont chartFont(QStringLiteral("DejaVu Sans"));
+        chartFont.setPixelSize(12);
+        const double logicalHeight =
+            12 * 3 + static_cast<double>(incident.rows.size()) * 12 * 3.2;
+        const double scale = w.Page().width() / logicalWidth;
+        double height = logicalHeight * scale;
+        if (w.Y() + height > w.Page().bottom()) {
+            if (w.Y() > w.Page().top() + w.Page().height() * 0.3) w.NewPage();
+            height = std::min(height, w.Page().bottom() - w.Y());
+        }
+        const double logicalFit = height / scale;
+        p.save();
+        p.translate(w.Page().left(), w.Y());
+        p.scale(scale, scale);
+        p.setFont(chartFont);
+        const IncidentChartGeometry g =
+            LayoutIncidentChart(QRectF(0, 0, logicalWidth, logicalFit), incident, chartFont);
+        PaintIncidentChart(p, g, incident);
+        if (info.cursorMinute) PaintIncidentCursor(p, g, incident, *info.cursorMinute);
+        p.setPen(QColor(150, 150, 150));
+        p.drawRect(QRectF(0, 0, logicalWidth, logicalFit));
+        p.restore();
+        w.Skip(height + fmText.height());
+    }
+
+    w.Line(QStringLiteral("Sessions"), heading);
+    if (incident.rows.empty()) {
+        w.Line(QStringLiteral("No session overlaps the window."), text);
+    } else {
+        w.Table(IncidentReportTable(incident), small);
+    }
+    w.Skip(fmText.height() * 0.5);
+
+    w.Line(QStringLiteral("Clock offsets applied"), heading);
+    bool anyOffset = false;
+    std::vector<std::string> seen;
+    for (const IncidentRow& r : incident.rows) {
+        if (!r.OffsetApplied() ||
+            std::find(seen.begin(), seen.end(), r.serial) != seen.end()) {
+            continue;
+        }
+        seen.push_back(r.serial);
+        anyOffset = true;
+        w.Line(QStringLiteral("%1: %2 (set by hand; every time of this apparatus is moved by it)")
+                   .arg(Utf8(IncidentRowLabel(r)), Utf8(OffsetText(r.offsetMinutes))),
+               text);
+    }
+    if (!anyOffset) w.Line(QStringLiteral("None: every time is the instrument's own."), text);
+
+    w.Line(QStringLiteral("Clocks that look off (flagged, not moved)"), heading);
+    bool anyFlag = false;
+    for (const IncidentRow& r : incident.rows) {
+        if (!r.ClockOff()) continue;
+        anyFlag = true;
+        w.Line(QStringLiteral("%1: %2, session starting %3")
+                   .arg(Utf8(IncidentRowLabel(r)), Utf8(ClockFlagText(r)),
+                        Utf8(ProgramDateTime(r.startMinutes))),
+               text);
+    }
+    if (!anyFlag) w.Line(QStringLiteral("None."), text);
+    for (const IncidentAbsent& a : incident.absent) {
+        anyFlag = true;
+        w.Line(QStringLiteral("%1: no session in the window; the nearest starts %2, %3 min away")
+                   .arg(Utf8(a.name.empty() ? a.serial : a.name + " (" + a.serial + ")"),
+                        Utf8(ProgramDateTime(a.nearestStartMinutes)))
+                   .arg(a.minutesAway),
+               text);
+    }
+
+    if (info.cursorMinute && !incident.rows.empty()) {
+        w.Line(QStringLiteral("Read-out at %1").arg(Utf8(ProgramDateTime(*info.cursorMinute))),
+               heading);
+        for (const IncidentRow& r : incident.rows) {
+            w.Line(QStringLiteral("%1: %2").arg(Utf8(IncidentRowLabel(r)),
+                                                Utf8(IncidentReadOut(r, *info.cursorMinute))),
+                   text);
+        }
+    }
+
+    w.Line(QStringLiteral("Sources (SHA-256 of their bytes)"), heading);
+    if (info.sources.empty()) w.Line(QStringLiteral("None."), text);
+    for (const IncidentReportSource& s : info.sources) {
+        w.Line(Utf8(s.label), text);
+        w.Line(QStringLiteral("    ") + Utf8(s.sha256), fixed);
+    }
+}
+
+bool WriteIncidentReportPdf(const QString& path, const Incident& incident,
+                            const IncidentReportInfo& info, std::string& error) {
+    QPdfWriter pdf(path);
+    pdf.setResolution(300);
+    pdf.setTitle(QStringLiteral("Incident review %1").arg(Utf8(WindowText(incident.window))));
+    pdf.setCreator(QStringLiteral("Tarnwick Interface"));
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                  QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
+    QPainter painter;
+    if (!painter.begin(&pdf)) {
+        error = path.toStdString() + ": cannot be written";
+        return false;
+    }
+    PaintIncidentReport(painter, pdf, incident, info);
+    if (!painter.end()) {
+        error = path.toStdString() + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tw::viewer::chart
