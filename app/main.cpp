@@ -9,6 +9,7 @@
 #include "app/DisplayCheck.h"
 #include "archive/core/ArchiveLocation.h"
 #include "archive/window/ArchiveWindow.h"
+#include "incident/window/IncidentWindow.h"
 #include "instrument/QelLinkMain.h"
 #include "platform/AppFolders.h"
 #include "platform/ProgramFolder.h"
@@ -126,6 +127,14 @@ int main(int argc, char** argv) {
                 [&window](const QString& dropped) { window.DataLogs()->Open(dropped); });
         };
         tw::archive::window::ShowArchiveWindow(&window, setup);
+    });
+    // File → Incident review…: one incident window, closed with the main window.
+    window.DataLogs()->SetIncidentHook([&window, &program, &folders] {
+        tw::incident::window::IncidentWindowSetup setup;
+        setup.settingsPath = program.settingsPath;
+        setup.defaultArchivePath = tw::archive::DefaultArchivePath(folders);
+        setup.dataLogFolder = program.DataLogFolder();
+        tw::incident::window::ShowIncidentWindow(&window, setup);
     });
     window.showMaximized();
     for (const std::string& file : files) window.DataLogs()->Open(QString::fromLocal8Bit(file));

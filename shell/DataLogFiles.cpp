@@ -100,6 +100,15 @@ void DataLogFiles::AddToMenu(QMenu* menu, QAction* before) {
         if (archiveHook_) archiveHook_();
     });
     menu->insertAction(before, archiveAction_);
+    incidentAction_ = new QAction(QStringLiteral("&Incident review\u2026"), menu);
+    incidentAction_->setObjectName("IncidentReview1");
+    incidentAction_->setToolTip(
+        QStringLiteral("Every session of a time window across apparatus, with a report"));
+    incidentAction_->setEnabled(static_cast<bool>(incidentHook_));
+    connect(incidentAction_, &QAction::triggered, this, [this] {
+        if (incidentHook_) incidentHook_();
+    });
+    menu->insertAction(before, incidentAction_);
     menu->insertSeparator(before);
     FillRecentMenu();
 }
@@ -107,6 +116,11 @@ void DataLogFiles::AddToMenu(QMenu* menu, QAction* before) {
 void DataLogFiles::SetArchiveHook(std::function<void()> hook) {
     archiveHook_ = std::move(hook);
     if (archiveAction_ != nullptr) archiveAction_->setEnabled(static_cast<bool>(archiveHook_));
+}
+
+void DataLogFiles::SetIncidentHook(std::function<void()> hook) {
+    incidentHook_ = std::move(hook);
+    if (incidentAction_ != nullptr) incidentAction_->setEnabled(static_cast<bool>(incidentHook_));
 }
 
 void DataLogFiles::FillRecentMenu() {

@@ -49,7 +49,7 @@ class DataLogFiles final : public QObject {
     DataLogFiles(QWidget* window, QString dataLogFolder, std::unique_ptr<QSettings> recentStore);
     ~DataLogFiles() override;
 
-    // Adds "Open DataLog…", "Recent DataLogs" and "Archive…" to `menu` in front of `before`.
+    // Adds "Open DataLog…", "Recent DataLogs", "Archive…" and "Incident review…" to `menu` in front of `before`.
     void AddToMenu(QMenu* menu, QAction* before);
     // Opens `path` in a viewer and puts it first in the recent list; a file that does not exist
     // (any more) is reported and leaves the list.
@@ -66,6 +66,9 @@ class DataLogFiles final : public QObject {
     // archive/window; the main window does not know it).
     QAction* ArchiveAction() const { return archiveAction_; }
     void SetArchiveHook(std::function<void()> hook);
+    // File → "Incident review…": disabled until a hook opens the incident window.
+    QAction* IncidentAction() const { return incidentAction_; }
+    void SetIncidentHook(std::function<void()> hook);
 
     // Opens a viewer for the file and returns its window (the program: a free-standing data
     // memory viewer). Without it nothing opens.
@@ -83,6 +86,8 @@ class DataLogFiles final : public QObject {
     QMenu* recentMenu_ = nullptr;
     QAction* archiveAction_ = nullptr;
     std::function<void()> archiveHook_;
+    QAction* incidentAction_ = nullptr;
+    std::function<void()> incidentHook_;
     std::vector<QPointer<QWidget>> viewers_;
 };
 
