@@ -116,8 +116,13 @@ class PageWriter {
     double y_ = 0;
 };
 
+// Ligatures ("fi", "ff") would turn into single characters in the PDF's text, and a search for
+// "files" or "offset" in it would fail: the text is set without shaping (Latin needs none).
+void WithoutLigatures(QFont& f) { f.setStyleStrategy(QFont::PreferNoShaping); }
+
 QFont ReportFont(double points, bool bold = false, bool fixed = false) {
     QFont f(fixed ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
+    WithoutLigatures(f);
     if (fixed) f.setStyleHint(QFont::Monospace);
     f.setPointSizeF(points);
     f.setBold(bold);
@@ -179,6 +184,7 @@ void PaintIncidentReport(QPainter& p, QPagedPaintDevice& device, const Incident&
         const double logicalWidth = 1400;
         QFont chartFont(QStringLiteral("DejaVu Sans"));
         chartFont.setPixelSize(12);
+        WithoutLigatures(chartFont);
         const double logicalHeight =
             12 * 3 + static_cast<double>(incident.rows.size()) * 12 * 3.2;
         const double scale = w.Page().width() / logicalWidth;
