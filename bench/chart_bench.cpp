@@ -7,12 +7,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "viewer/chart/ChartLayout.h"
 #include "viewer/chart/ChartPainter.h"
+#include "viewer/chart/IncidentChart.h"
 #include "viewer/chart/SessionChart.h"
 #include "viewer/core/SessionModel.h"
 
@@ -123,6 +126,94 @@ void BM_SelectSession(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SelectSession)->Unit(benchmark::kMillisecond);
+
+// An incident of 30 apparatus, 120 minutes each, all in a window of 150 minutes: crews going in
+// a few minutes apart, cylinders breathed down, alarm bits now and then.
+const tw::viewer::Incident& BigIncident() {
+    static const tw::viewer::Incident incident = [] {
+        const int64_t from = 0x51E1AE;
+        std::vector<tw::viewer::IncidentSession> sessions;
+        for (int a = 0; a < 30; ++a) {
+            tw::viewer::IncidentSession s;
+            s.serial = "S" + std::to_string(1000 + a);
+            s.name = "CREW MEMBER " + std::to_string(a);
+            s.session.startMinutes = static_cast<uint32_t>(from + a);
+            s.session.duration = 120;
+            for (uint32_t i = 0; i < 120; ++i) {
+                const int counter = i == 0 ? 0 : static_cast<int>((i - 1) % 127 + 1);
+                const int raw = (4300 - static_cast<int>(i) * 30 - a * 7) / 10;
+                uint8_t flags = static_cast<uint8_t>(raw >> 8);
+                if ((i + a) % 40 > 5) flags |= 0x80;  // radio link up
+                if ((i / 13 + a) % 6 == 2) flags |= 0x04;
+                if (i >= 90 && i < 93) flags |= 0x20;
+                s.session.minutes.push_back(
+                    {i, {static_cast<uint8_t>(0x80 | counter), 0x5A, flags,
+                         static_cast<uint8_t>(raw & 0xFF)}});
+            }
+            sessions.push_back(std::move(s));
+        }
+        tw::viewer::IncidentOptions options;
+        options.window = {from, from + 150};
+        return tw::viewer::BuildIncident(std::move(sessions), options);
+    }();
+    return incident;
+}
+
+// Every lane of the incident into 1920 x 1080: what the view does once after a resize or a new
+// incident (its lanes go into a pixmap).
+void BM_IncidentFullPaint(benchmark::State& state) {
+    const tw::viewer::Incident& incident = BigIncident();
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    QFont font;
+    font.setPixelSize(12);
+    const auto g = tw::viewer::chart::LayoutIncidentChart(QRectF(0, 0, 1920, 1080), incident, font);
+    for (auto _ : state) {
+        QPainter p(&image);
+        p.setFont(font);
+        tw::viewer::chart::PaintIncidentChart(p, g, incident);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["rows"] = static_cast<double>(incident.rows.size());
+}
+BENCHMARK(BM_IncidentFullPaint)->Unit(benchmark::kMillisecond);
+
+// One mouse move: the minute under the mouse, the strips of the old and the new cursor copied
+// back from the cached lanes and the cursor with every row's read-out painted over them, as the
+// view's paint event does.
+void BM_IncidentCursorUpdate(benchmark::State& state) {
+    const tw::viewer::Incident& incident = BigIncident();
+    QImage lanes(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    QImage screen(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    QFont font;
+    font.setPixelSize(12);
+    const auto g = tw::viewer::chart::LayoutIncidentChart(QRectF(0, 0, 1920, 1080), incident, font);
+    {
+        QPainter p(&lanes);
+        p.setFont(font);
+        tw::viewer::chart::PaintIncidentChart(p, g, incident);
+    }
+    double x = g.plot.left();
+    int64_t previous = g.MinuteAt(x);
+    for (auto _ : state) {
+        x += 7;
+        if (x > g.plot.right()) x = g.plot.left();
+        const int64_t minute = g.MinuteAt(x);
+        const int reach = 360;
+        const int left = static_cast<int>(std::min(g.XOf(previous), g.XOf(minute))) - reach;
+        const int right = static_cast<int>(std::max(g.XOf(previous), g.XOf(minute))) + reach;
+        const QRect strip(left, 0, right - left, 1080);
+        QPainter p(&screen);
+        p.setClipRect(strip);
+        p.setFont(font);
+        p.drawImage(strip, lanes, strip);
+        tw::viewer::chart::PaintIncidentCursor(p, g, incident, minute);
+        p.end();
+        previous = minute;
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+BENCHMARK(BM_IncidentCursorUpdate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

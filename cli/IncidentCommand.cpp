@@ -14,8 +14,21 @@
 #include "viewer/core/Incident.h"
 #ifdef TW_WITH_ARCHIVE
 #include "archive/core/ArchiveLocation.h"
+#include "archive/core/DownloadBytes.h"
 #include "archive/core/IncidentSource.h"
+#include "archive/core/Sha256.h"
+#include "archive/core/Workstation.h"
 #include "platform/Settings.h"
+#endif
+#if defined(TW_WITH_CHART) && defined(TW_WITH_ARCHIVE)
+#include <QGuiApplication>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "platform/DateFormat.h"
+#include "viewer/chart/IncidentReport.h"
+#define TW_INCIDENT_PDF 1
 #endif
 
 namespace tw::cli {
@@ -27,7 +40,7 @@ namespace fs = std::filesystem;
 constexpr const char kUsage[] =
     "Usage: tarnwick-cli incident --from \"yyyy-mm-dd hh:mm\" --to \"yyyy-mm-dd hh:mm\"\n"
     "           [--database URL | FILE...] [--serial S]... [--name TEXT]...\n"
-    "           [--offset SERIAL=MINUTES]... [--csv | --minutes-csv]\n"
+    "           [--offset SERIAL=MINUTES]... [--csv | --minutes-csv | -o REPORT.pdf]\n"
     "  Every session that overlaps the window (from, up to but not including, to), one line\n"
     "  each, by start and serial number: serial, name, start hh:mm, end hh:mm, start psi,\n"
     "  lowest psi, end psi, alarms (TAB-separated; figures of the whole session).\n"
@@ -40,6 +53,9 @@ constexpr const char kUsage[] =
     "                    clock flags and each alarm's first time\n"
     "  --minutes-csv     the minute data of the window, aligned: a line per minute, pressure\n"
     "                    and alarms of every session\n"
+    "  -o REPORT.pdf     the report as PDF: window, chart, table, offsets, clock flags, the\n"
+    "                    sources with their SHA-256, when, where and by whom it was made (an\n"
+    "                    existing file is not replaced)\n"
     "Usage: tarnwick-cli incident-demo FOLDER [--instruments N] [--clock-off MINUTES]\n"
     "           [--seed N]\n"
     "  Writes a simulated incident (N apparatus, 6 by default, from 2026-03-14 23:40 across\n"
@@ -291,11 +307,25 @@ int RunIncident(const Args& a, std::ostream& out, std::ostream& err,
     viewer::IncidentOptions options;
     std::string message;
     if (!BuildOptions(a, options, message)) return UsageError(err, "incident", message);
+#ifdef TW_INCIDENT_PDF
+    if (a.pdf && a.output != Output::Table) {
+        return UsageError(err, "incident", "-o and --csv/--minutes-csv exclude each other");
+    }
+    if (a.pdf && fs::exists(*a.pdf)) {
+        return Failure(err, "incident", *a.pdf + " exists; it is not replaced");
+    }
+    // The report's sources: each file's digest, or each archived session's download.
+    std::vector<viewer::chart::IncidentReportSource> fileSources;
+    std::map<std::pair<std::string, int64_t>, viewer::chart::IncidentReportSource> downloads;
+    std::string origin = "DataLog files";
+#else
     if (a.pdf) {
         return UsageError(err, "incident",
-                          "the PDF report is made by the program's incident window; here the "
-                          "table goes to standard output (--csv, --minutes-csv for CSV)");
+                          "the PDF report is made by the program's incident window (this build "
+                          "of the command line has no Qt); here the table goes to standard "
+                          "output (--csv, --minutes-csv for CSV)");
     }
+#endif
 
     std::vector<viewer::IncidentSession> sessions;
     std::vector<std::string> warnings;
@@ -304,6 +334,16 @@ int RunIncident(const Args& a, std::ostream& out, std::ostream& err,
         if (!viewer::LoadIncidentSessionsFromFiles(a.files, sessions, warnings, error)) {
             return Failure(err, "incident", error);
         }
+#ifdef TW_INCIDENT_PDF
+        for (const std::string& path : a.files) {
+            if (!a.pdf) break;
+            std::ifstream in(path, std::ios::binary);
+            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                             std::istreambuf_iterator<char>());
+            if (!in && !in.eof()) return Failure(err, "incident", path + ": cannot be read");
+            fileSources.push_back({path, archive::Sha256Hex(bytes)});
+        }
+#endif
     } else {
 #ifdef TW_WITH_ARCHIVE
         bool usageError = false;
@@ -316,6 +356,16 @@ int RunIncident(const Args& a, std::ostream& out, std::ostream& err,
         if (!archive::LoadIncidentSessions(*db, options, sessions, error)) {
             return Failure(err, "incident", error);
         }
+#ifdef TW_INCIDENT_PDF
+        origin = "Archive: " + db->Location();
+        for (const viewer::IncidentSession& s : sessions) {
+            if (!a.pdf) break;
+            const std::optional<archive::SessionDownload> d =
+                archive::FindSessionDownload(*db, s.serial, s.session.startMinutes, error);
+            if (!error.empty()) return Failure(err, "incident", error);
+            if (d) downloads[{s.serial, s.session.startMinutes}] = {d->fileName, d->sha256};
+        }
+#endif
 #else
         (void)defaults;
         return UsageError(err, "incident", "this build has no archive: name DataLog files");
@@ -323,6 +373,48 @@ int RunIncident(const Args& a, std::ostream& out, std::ostream& err,
     }
 
     const viewer::Incident incident = viewer::BuildIncident(std::move(sessions), options);
+#ifdef TW_INCIDENT_PDF
+    if (a.pdf) {
+        viewer::chart::IncidentReportInfo info;
+        info.origin = origin;
+        info.sources = fileSources;
+        for (const viewer::IncidentRow& r : incident.rows) {
+            const auto it = downloads.find({r.serial, r.summary.startMinutes});
+            if (it == downloads.end()) continue;
+            bool seen = false;
+            for (const auto& s : info.sources) seen = seen || s.sha256 == it->second.sha256;
+            if (!seen) info.sources.push_back(it->second);
+        }
+        const LocalDateTime now = SystemClock().LocalNow();
+        info.madeAt = FormatDateTime(GlobalFormatSettings().shortDateFormat, now) + " " +
+                      viewer::ClockWithSeconds(now);
+        info.workstation = archive::WorkstationName();
+        info.user = archive::OperatingSystemUser();
+        // Fonts and painting need an application object; without a display the offscreen
+        // platform serves.
+        std::unique_ptr<QGuiApplication> app;
+        int argc = 1;
+        char name[] = "tarnwick-cli";
+        char* argv[] = {name, nullptr};
+        if (QCoreApplication::instance() == nullptr) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+                qEnvironmentVariableIsEmpty("DISPLAY") &&
+                qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            }
+            app = std::make_unique<QGuiApplication>(argc, argv);
+        }
+        if (!viewer::chart::WriteIncidentReportPdf(QString::fromLocal8Bit(a.pdf->c_str()),
+                                                   incident, info, error)) {
+            return Failure(err, "incident", error);
+        }
+        out << *a.pdf << "\n";
+        if (incident.rows.empty()) err << "tarnwick-cli incident: no session overlaps the window\n";
+        WriteNotes(err, incident);
+        for (const std::string& w : warnings) err << "tarnwick-cli: warning: " << w << "\n";
+        return kExitOk;
+    }
+#endif
     switch (a.output) {
         case Output::Table:
             WriteTable(out, incident);

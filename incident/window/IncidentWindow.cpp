@@ -223,8 +223,10 @@ void IncidentWindow::BuildLayout() {
                              QStringLiteral("Clock"), QStringLiteral("Alarms (first time)")});
     split->addWidget(scroll_);
     split->addWidget(table_);
+    // The chart gets most of the height: its lanes are what an investigator reads.
     split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(1, 1);
+    split->setSizes({560, 220});
     layout->addWidget(split, 1);
     notes_ = new QLabel(this);
     notes_->setObjectName(QStringLiteral("Notes"));

@@ -82,9 +82,13 @@ IncidentChartGeometry LayoutIncidentChart(const QRectF& area, const Incident& in
     g.window = incident.window;
     g.lanes = incident.rows.size();
     const QFontMetricsF fm(font);
+    // The labels are drawn in bold.
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetricsF fmBold(bold);
     double labelWidth = fm.horizontalAdvance(QStringLiteral("clock far from the others"));
     for (const IncidentRow& r : incident.rows) {
-        labelWidth = std::max(labelWidth, fm.horizontalAdvance(Utf8(IncidentRowLabel(r))));
+        labelWidth = std::max(labelWidth, fmBold.horizontalAdvance(Utf8(IncidentRowLabel(r))));
     }
     labelWidth = std::min(labelWidth + fm.height(), area.width() / 3);
     const double axisHeight = fm.height() * 2.4;
