@@ -173,6 +173,20 @@ else
     ROWS+=("$(printf '%-34s|%s' "Chart 10,000 min, per frame" " not built (no chart_bench target)")")
 fi
 
+# 8. Incident chart, 30 apparatus x 120 minutes, 1920 x 1080: the whole chart and one cursor
+# read-out update, against the frame at 60 Hz.
+if has chart_bench; then
+    "$BIN/chart_bench" --benchmark_filter='BM_Incident' \
+        --benchmark_repetitions="$RUNS" --benchmark_format=json >"$WORK/incident.json" 2>/dev/null
+    imed() { jq -r ".benchmarks[] | select(.run_name == \"$1\" and .aggregate_name == \"median\") | .real_time" "$WORK/incident.json"; }
+    full=$(imed BM_IncidentFullPaint)
+    cursor=$(imed BM_IncidentCursorUpdate)
+    row "Incident 30x120, full paint" "$(printf '%.1f ms' "$full")" "16.7 ms frame" \
+        "$(ratio "$full" 16.7)" "<=1.0"
+    row "Incident 30x120, read-out update" "$(printf '%.2f ms' "$cursor")" "16.7 ms frame" \
+        "$(ratio "$cursor" 16.7)" "<=1.0"
+fi
+
 # 6. The window's event loop during a whole download on the simulated box in real time (its
 # reads take their whole 200 ms window, as a real box's do): the longest time it was held still,
 # against the 50 ms goal. One run each: the figure is a maximum, and a run takes 10 to 20 s.
