@@ -428,5 +428,44 @@ TEST_F(IncidentWindowTest, CsvExportAsksBeforeReplacing) {
     }
 }
 
+#ifdef TW_CLI_PATH
+// tarnwick-cli incident -o writes the same report without a window, and never replaces a file.
+TEST_F(IncidentWindowTest, CommandLineWritesTheReport) {
+    WriteIncident(0);
+    const QString pdf = dir_.filePath("cli.pdf");
+    QStringList args = {QStringLiteral("incident"), QStringLiteral("--from"),
+                        QStringLiteral("2026-03-14 23:30"), QStringLiteral("--to"),
+                        QStringLiteral("2026-03-15 01:30"), QStringLiteral("--offset"),
+                        Utf8(incident_.instruments[0].serial + "=25"), QStringLiteral("-o"), pdf};
+    args << files_;
+    QProcess cli;
+    cli.start(QStringLiteral(TW_CLI_PATH), args);
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString t = QString::fromUtf8(text.readAllStandardOutput());
+    for (const sim::IncidentInstrument& inst : incident_.instruments) {
+        EXPECT_TRUE(t.contains(Utf8(inst.serial))) << inst.serial;
+    }
+    for (const std::string& sha : sha_) EXPECT_TRUE(t.contains(Utf8(sha))) << sha;
+    EXPECT_TRUE(t.contains(QStringLiteral("+25 min"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(Utf8(archive::WorkstationName())));
+
+    const QByteArray before = [&pdf] {
+        QFile f(pdf);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    cli.start(QStringLiteral(TW_CLI_PATH), args);
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_EQ(cli.exitCode(), 1);
+    EXPECT_TRUE(cli.readAllStandardError().contains("is not replaced"));
+    QFile after(pdf);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+}
+#endif
+
 }  // namespace
 }  // namespace tw::incident::window
