@@ -93,8 +93,9 @@ std::vector<std::string> Words(const QString& text, bool blanksSplit) {
 QString AlarmsText(const viewer::IncidentRow& r) {
     QStringList parts;
     for (const viewer::IncidentAlarm& a : r.alarms) {
-        parts << QStringLiteral("%1 %2").arg(Utf8(std::string(viewer::StatusLineTitle(a.line))),
-                                             Utf8(viewer::Clock(viewer::InstrumentTime(a.firstMinutes))));
+        parts << QStringLiteral("%1 %2").arg(
+            Utf8(std::string(viewer::StatusLineTitle(a.line))),
+            Utf8(viewer::Clock(viewer::InstrumentTime(a.firstMinutes))));
     }
     return parts.isEmpty() ? QStringLiteral("-") : parts.join(QStringLiteral(", "));
 }
@@ -148,8 +149,9 @@ void IncidentWindow::BuildLayout() {
     labelled(QStringLiteral("Fro&m"), fromTime_);
     toTime_ = new QLineEdit(QStringLiteral("01:00"), this);
     toTime_->setObjectName(QStringLiteral("To"));
-    toTime_->setToolTip(QStringLiteral("Up to, not including, this time; at or before \"from\" "
-                                       "it is on the next day"));
+    toTime_->setToolTip(
+        QStringLiteral("Up to, not including, this time; at or before \"from\" "
+                       "it is on the next day"));
     toTime_->setMaximumWidth(fromTime_->maximumWidth());
     labelled(QStringLiteral("&To"), toTime_);
     source_ = new QComboBox(this);
@@ -286,7 +288,8 @@ bool IncidentWindow::ReadBar(Request& request) {
     const std::string fromText = fromTime_->text().trimmed().toStdString();
     const std::string toText = toTime_->text().trimmed().toStdString();
     if (!TryStrToTime(fromText, from)) {
-        return fail(Utf8(InvalidTimeMessage(fromText)) + QStringLiteral(" (type hh:mm)."), fromTime_);
+        return fail(Utf8(InvalidTimeMessage(fromText)) + QStringLiteral(" (type hh:mm)."),
+                    fromTime_);
     }
     if (!TryStrToTime(toText, to)) {
         return fail(Utf8(InvalidTimeMessage(toText)) + QStringLiteral(" (type hh:mm)."), toTime_);
@@ -301,8 +304,9 @@ bool IncidentWindow::ReadBar(Request& request) {
     request.options.names = Words(names_->text(), false);
     request.source = static_cast<IncidentSource>(source_->currentIndex());
     if (request.source == IncidentSource::Files && files_.isEmpty()) {
-        ShowError(QStringLiteral("Add the DataLog files of the apparatus first (Add files\u2026 "
-                                 "or drop them onto this window)."));
+        ShowError(
+            QStringLiteral("Add the DataLog files of the apparatus first (Add files\u2026 "
+                           "or drop them onto this window)."));
         addFiles_->setFocus();
         return false;
     }
@@ -321,9 +325,10 @@ void IncidentWindow::Load(const Request& requested) {
     request.options.offsets = offsets_;
     const LocalDateTime now = setup_.now();
     request.options.nowMinutes = MinutesOf(now);
-    windowLabel_->setText(QStringLiteral("Window %1 to %2")
-                              .arg(Utf8(viewer::ProgramDateTime(request.options.window.fromMinutes)),
-                                   Utf8(viewer::ProgramDateTime(request.options.window.toMinutes))));
+    windowLabel_->setText(
+        QStringLiteral("Window %1 to %2")
+            .arg(Utf8(viewer::ProgramDateTime(request.options.window.fromMinutes)),
+                 Utf8(viewer::ProgramDateTime(request.options.window.toMinutes))));
     if (request.source == IncidentSource::Files) {
         // The files are read again, so the report's digests are those of the bytes shown.
         std::vector<viewer::IncidentSession> sessions;
@@ -413,8 +418,9 @@ void IncidentWindow::Rebuild() {
     FillTable();
     QStringList notes;
     for (const viewer::IncidentAbsent& a : incident_.absent) {
-        notes << QStringLiteral("%1: no session in the window; the nearest starts %2, %3 min away "
-                                "(is its clock off?).")
+        notes << QStringLiteral(
+                     "%1: no session in the window; the nearest starts %2, %3 min away "
+                     "(is its clock off?).")
                      .arg(Utf8(a.name.empty() ? a.serial : a.name + " (" + a.serial + ")"),
                           Utf8(viewer::ProgramDateTime(a.nearestStartMinutes)))
                      .arg(a.minutesAway);
@@ -428,10 +434,9 @@ void IncidentWindow::Rebuild() {
 
 void IncidentWindow::FillTable() {
     const QWidget* focused = QApplication::focusWidget();
-    const std::string focusedSerial =
-        focused != nullptr && table_->isAncestorOf(focused)
-            ? focused->property("serial").toString().toStdString()
-            : std::string();
+    const std::string focusedSerial = focused != nullptr && table_->isAncestorOf(focused)
+                                          ? focused->property("serial").toString().toStdString()
+                                          : std::string();
     table_->clear();
     for (const viewer::IncidentRow& r : incident_.rows) {
         auto* item = new QTreeWidgetItem(table_);
@@ -458,8 +463,8 @@ void IncidentWindow::FillTable() {
         spin->setKeyboardTracking(false);
         spin->setValue(static_cast<int>(r.offsetMinutes));
         spin->setProperty("serial", Utf8(r.serial));
-        spin->setToolTip(QStringLiteral("Moves every time of %1 by this many minutes")
-                             .arg(Utf8(r.serial)));
+        spin->setToolTip(
+            QStringLiteral("Moves every time of %1 by this many minutes").arg(Utf8(r.serial)));
         const std::string serial = r.serial;
         connect(spin, &QSpinBox::valueChanged, this,
                 [this, serial](int value) { SetOffset(serial, value); });
@@ -493,8 +498,9 @@ void IncidentWindow::AddFiles(const QStringList& files) {
         const QString path = QFileInfo(f).absoluteFilePath();
         if (!files_.contains(path)) files_ << path;
     }
-    filesLabel_->setText(files_.isEmpty() ? QStringLiteral("No DataLog files added.")
-                                          : QStringLiteral("%1 DataLog file(s)").arg(files_.size()));
+    filesLabel_->setText(files_.isEmpty()
+                             ? QStringLiteral("No DataLog files added.")
+                             : QStringLiteral("%1 DataLog file(s)").arg(files_.size()));
     filesLabel_->setToolTip(files_.join('\n'));
     if (!files.isEmpty()) source_->setCurrentIndex(static_cast<int>(IncidentSource::Files));
 }
@@ -635,15 +641,15 @@ void IncidentWindow::ExportCsvWithDialog() {
             file.write(text.data(), static_cast<qint64>(text.size())) !=
                 static_cast<qint64>(text.size()) ||
             !file.commit()) {
-            controls::ShowMsgDlg(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(target),
-                                                               file.errorString()),
-                                 controls::mtError, controls::kMbOKOnly, 0);
+            controls::ShowMsgDlg(
+                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(target), file.errorString()),
+                controls::mtError, controls::kMbOKOnly, 0);
             return;
         }
     }
-    windowLabel_->setText(QStringLiteral("Saved: %1 and %2")
-                              .arg(QDir::toNativeSeparators(path),
-                                   QDir::toNativeSeparators(minutesPath)));
+    windowLabel_->setText(
+        QStringLiteral("Saved: %1 and %2")
+            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(minutesPath)));
 }
 
 IncidentWindow* ShowIncidentWindow(QWidget* owner, const IncidentWindowSetup& setup) {

@@ -20,7 +20,9 @@ namespace tw::viewer::chart {
 
 namespace {
 
-QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString Utf8(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // The status lines in the colours the session chart gives them, so that a band means the same
 // colour in both charts.
@@ -66,7 +68,8 @@ double IncidentChartGeometry::XOf(int64_t minute) const {
 
 int64_t IncidentChartGeometry::MinuteAt(double x) const {
     const double ppm = PixelsPerMinute();
-    const int64_t m = window.fromMinutes + static_cast<int64_t>(std::floor((x - plot.left()) / ppm));
+    const int64_t m =
+        window.fromMinutes + static_cast<int64_t>(std::floor((x - plot.left()) / ppm));
     return std::clamp(m, window.fromMinutes, std::max(window.fromMinutes, window.toMinutes - 1));
 }
 
@@ -128,12 +131,13 @@ void PaintIncidentChart(QPainter& p, const IncidentChartGeometry& g, const Incid
         p.drawLine(QPointF(x, g.axis.bottom() - fm.height() * 0.3), QPointF(x, g.axis.bottom()));
         const LocalDateTime t = InstrumentTime(m);
         const QString clock = Utf8(Clock(t));
-        p.drawText(QRectF(x - 40, g.axis.top() + fm.height(), 80, fm.height()), Qt::AlignHCenter | Qt::TextDontClip,
-                   clock);
+        p.drawText(QRectF(x - 40, g.axis.top() + fm.height(), 80, fm.height()),
+                   Qt::AlignHCenter | Qt::TextDontClip, clock);
         if (!dated || (t.hour == 0 && t.minute == 0)) {
             const std::string date = ProgramDateTime(m);
             const QString day = Utf8(date.substr(0, date.rfind(' ')));
-            p.drawText(QRectF(x - 60, g.axis.top(), 120, fm.height()), Qt::AlignHCenter | Qt::TextDontClip, day);
+            p.drawText(QRectF(x - 60, g.axis.top(), 120, fm.height()),
+                       Qt::AlignHCenter | Qt::TextDontClip, day);
             dated = true;
         }
     }
@@ -146,7 +150,8 @@ void PaintIncidentChart(QPainter& p, const IncidentChartGeometry& g, const Incid
         p.drawLine(lane.bottomLeft(), lane.bottomRight());
 
         // The label: name and serial; the offset and the clock flag under it.
-        const QRectF label(lane.left() + 4, lane.top() + 1, g.labels.width() - 8, lane.height() - 2);
+        const QRectF label(lane.left() + 4, lane.top() + 1, g.labels.width() - 8,
+                           lane.height() - 2);
         p.save();
         p.setClipRect(label);
         p.setPen(Qt::black);
@@ -215,7 +220,8 @@ void PaintIncidentChart(QPainter& p, const IncidentChartGeometry& g, const Incid
                 continue;
             }
             const double x = g.XOf(pt.xMinutes) + ppm / 2;
-            const double y = pressureArea.bottom() - pressureArea.height() * pt.pressurePsi / g.maxPsi;
+            const double y =
+                pressureArea.bottom() - pressureArea.height() * pt.pressurePsi / g.maxPsi;
             poly << QPointF(x, y);
         }
         flush();
@@ -304,8 +310,9 @@ IncidentChartView::IncidentChartView(QWidget* parent) : QWidget(parent) {
 void IncidentChartView::SetIncident(const Incident* incident) {
     incident_ = incident != nullptr ? *incident : Incident{};
     if (cursor_) {
-        cursor_ = std::clamp(*cursor_, incident_.window.fromMinutes,
-                             std::max(incident_.window.fromMinutes, incident_.window.toMinutes - 1));
+        cursor_ =
+            std::clamp(*cursor_, incident_.window.fromMinutes,
+                       std::max(incident_.window.fromMinutes, incident_.window.toMinutes - 1));
     }
     updateGeometry();
     Relayout();
@@ -352,7 +359,8 @@ QRect IncidentChartView::CursorRect(int64_t minute) const {
     // The read-outs stand beside the line on either side; their widest text bounds the strip.
     int widest = fontMetrics().horizontalAdvance(Utf8(ProgramDateTime(minute)));
     for (const IncidentRow& row : incident_.rows) {
-        widest = std::max(widest, fontMetrics().horizontalAdvance(Utf8(IncidentReadOut(row, minute))));
+        widest =
+            std::max(widest, fontMetrics().horizontalAdvance(Utf8(IncidentReadOut(row, minute))));
     }
     const double x = geometry_.XOf(minute) + geometry_.PixelsPerMinute() / 2;
     const int reach = widest + 16;
@@ -380,8 +388,9 @@ void IncidentChartView::paintEvent(QPaintEvent* event) {
     if (lanesStale_ || lanes_.size() != size() * devicePixelRatioF()) RenderLanes();
     QPainter p(this);
     const QRect r = event->rect();
-    p.drawPixmap(r, lanes_, QRectF(QPointF(r.topLeft()) * devicePixelRatioF(),
-                                   QSizeF(r.size()) * devicePixelRatioF()));
+    p.drawPixmap(
+        r, lanes_,
+        QRectF(QPointF(r.topLeft()) * devicePixelRatioF(), QSizeF(r.size()) * devicePixelRatioF()));
     if (incident_.rows.empty()) {
         p.setPen(Qt::darkGray);
         p.drawText(rect(), Qt::AlignCenter, QStringLiteral("No session overlaps the window."));
@@ -391,7 +400,8 @@ void IncidentChartView::paintEvent(QPaintEvent* event) {
 
 void IncidentChartView::mouseMoveEvent(QMouseEvent* event) {
     const QPointF at = event->position();
-    if (at.x() >= geometry_.plot.left() && at.x() <= geometry_.plot.right() && !incident_.rows.empty()) {
+    if (at.x() >= geometry_.plot.left() && at.x() <= geometry_.plot.right() &&
+        !incident_.rows.empty()) {
         SetCursorMinute(geometry_.MinuteAt(at.x()));
     }
     QWidget::mouseMoveEvent(event);
@@ -403,7 +413,8 @@ void IncidentChartView::resizeEvent(QResizeEvent* event) {
 }
 
 void IncidentChartView::keyPressEvent(QKeyEvent* event) {
-    if (!incident_.rows.empty() && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+    if (!incident_.rows.empty() &&
+        (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
         const int64_t step = (event->modifiers() & Qt::ShiftModifier) ? 10 : 1;
         const int64_t base = cursor_.value_or(incident_.window.fromMinutes);
         SetCursorMinute(event->key() == Qt::Key_Left ? base - step : base + step);

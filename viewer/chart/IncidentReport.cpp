@@ -66,13 +66,14 @@ class PageWriter {
         const double gap = fm.horizontalAdvance(QStringLiteral("  "));
         for (std::size_t r = 0; r < rows.size(); ++r) {
             for (std::size_t c = 0; c + 1 < columns; ++c) {
-                widths[c] = std::max(widths[c], (r == 0 ? fmb : fm).horizontalAdvance(
-                                                    Utf8(rows[r][c])) + gap);
+                widths[c] = std::max(widths[c],
+                                     (r == 0 ? fmb : fm).horizontalAdvance(Utf8(rows[r][c])) + gap);
             }
         }
         double used = 0;
         for (std::size_t c = 0; c + 1 < columns; ++c) used += widths[c];
-        widths[columns - 1] = std::max(page_.width() - used, fm.horizontalAdvance(QStringLiteral("M")) * 12);
+        widths[columns - 1] =
+            std::max(page_.width() - used, fm.horizontalAdvance(QStringLiteral("M")) * 12);
         const auto height = [&](const std::vector<std::string>& row, const QFontMetricsF& m) {
             double h = m.height();
             for (std::size_t c = 0; c < columns; ++c) {
@@ -85,7 +86,8 @@ class PageWriter {
         const auto draw = [&](const std::vector<std::string>& row, const QFont& f, bool shade) {
             const QFontMetricsF m(f, &device_);
             const double h = height(row, m);
-            if (shade) p_.fillRect(QRectF(page_.left(), y_, page_.width(), h), QColor(238, 238, 244));
+            if (shade)
+                p_.fillRect(QRectF(page_.left(), y_, page_.width(), h), QColor(238, 238, 244));
             p_.setFont(f);
             p_.setPen(Qt::black);
             double x = page_.left();
@@ -133,8 +135,8 @@ QFont ReportFont(double points, bool bold = false, bool fixed = false) {
 
 std::vector<std::vector<std::string>> IncidentReportTable(const Incident& incident) {
     std::vector<std::vector<std::string>> rows;
-    rows.push_back({"Name", "Serial", "Start", "End", "Duration min", "In window min",
-                    "Start psi", "Lowest psi", "End psi", "Air used psi", "Offset", "Clock",
+    rows.push_back({"Name", "Serial", "Start", "End", "Duration min", "In window min", "Start psi",
+                    "Lowest psi", "End psi", "Air used psi", "Offset", "Clock",
                     "Alarms (first time)"});
     for (const IncidentRow& r : incident.rows) {
         std::string alarms;
@@ -142,15 +144,14 @@ std::vector<std::vector<std::string>> IncidentReportTable(const Incident& incide
             if (!alarms.empty()) alarms += "; ";
             alarms += std::string(StatusLineTitle(a.line)) + " " + ProgramDateTime(a.firstMinutes);
         }
-        rows.push_back({r.name.empty() ? "-" : r.name, r.serial, ProgramDateTime(r.startMinutes),
-                        ProgramDateTime(r.endMinutes), std::to_string(r.summary.durationMinutes),
-                        std::to_string(r.minutesInWindow),
-                        std::to_string(r.summary.pressureStartPsi),
-                        std::to_string(r.summary.pressureLowestPsi),
-                        std::to_string(r.summary.pressureEndPsi),
-                        std::to_string(r.summary.airUsedPsi),
-                        r.OffsetApplied() ? OffsetText(r.offsetMinutes) : "-",
-                        r.ClockOff() ? ClockFlagText(r) : "-", alarms.empty() ? "-" : alarms});
+        rows.push_back(
+            {r.name.empty() ? "-" : r.name, r.serial, ProgramDateTime(r.startMinutes),
+             ProgramDateTime(r.endMinutes), std::to_string(r.summary.durationMinutes),
+             std::to_string(r.minutesInWindow), std::to_string(r.summary.pressureStartPsi),
+             std::to_string(r.summary.pressureLowestPsi), std::to_string(r.summary.pressureEndPsi),
+             std::to_string(r.summary.airUsedPsi),
+             r.OffsetApplied() ? OffsetText(r.offsetMinutes) : "-",
+             r.ClockOff() ? ClockFlagText(r) : "-", alarms.empty() ? "-" : alarms});
     }
     return rows;
 }
@@ -185,8 +186,7 @@ void PaintIncidentReport(QPainter& p, QPagedPaintDevice& device, const Incident&
         QFont chartFont(QStringLiteral("DejaVu Sans"));
         chartFont.setPixelSize(12);
         WithoutLigatures(chartFont);
-        const double logicalHeight =
-            12 * 3 + static_cast<double>(incident.rows.size()) * 12 * 3.2;
+        const double logicalHeight = 12 * 3 + static_cast<double>(incident.rows.size()) * 12 * 3.2;
         const double scale = w.Page().width() / logicalWidth;
         double height = logicalHeight * scale;
         if (w.Y() + height > w.Page().bottom()) {
@@ -220,8 +220,7 @@ void PaintIncidentReport(QPainter& p, QPagedPaintDevice& device, const Incident&
     bool anyOffset = false;
     std::vector<std::string> seen;
     for (const IncidentRow& r : incident.rows) {
-        if (!r.OffsetApplied() ||
-            std::find(seen.begin(), seen.end(), r.serial) != seen.end()) {
+        if (!r.OffsetApplied() || std::find(seen.begin(), seen.end(), r.serial) != seen.end()) {
             continue;
         }
         seen.push_back(r.serial);

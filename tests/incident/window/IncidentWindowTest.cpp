@@ -4,18 +4,18 @@
 // window and in the PDF report (its text read back with pdftotext), the CSV exports.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTreeWidget>
-#include <QLabel>
-#include <QLineEdit>
-#include <QComboBox>
-#include <QPushButton>
 #include <sstream>
 
 #include "archive/core/ArchiveLocation.h"
@@ -46,11 +46,11 @@ class IncidentWindowTest : public ::testing::Test {
         incident_ = sim::GenerateIncident(config);
         for (const sim::IncidentInstrument& inst : incident_.instruments) {
             const LocalDateTime at = viewer::InstrumentTime(inst.downloadMinute);
-            const instrument::DataLogHeader header = instrument::BuildDataLogHeader(at, inst.serial);
+            const instrument::DataLogHeader header =
+                instrument::BuildDataLogHeader(at, inst.serial);
             std::vector<uint8_t> bytes(header.begin(), header.end());
             bytes.insert(bytes.end(), inst.image.begin(), inst.image.end());
-            const QString path =
-                dir_.filePath(Utf8(instrument::DataLogFileName(inst.serial, at)));
+            const QString path = dir_.filePath(Utf8(instrument::DataLogFileName(inst.serial, at)));
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
@@ -74,8 +74,8 @@ class IncidentWindowTest : public ::testing::Test {
     // The bar: the window from `from` for `minutes`.
     static void SetWindow(IncidentWindow& w, int64_t from, int64_t minutes) {
         const auto date = [](int64_t m) {
-            return Utf8(FormatDateTime(GlobalFormatSettings().shortDateFormat,
-                                       viewer::InstrumentTime(m)));
+            return Utf8(
+                FormatDateTime(GlobalFormatSettings().shortDateFormat, viewer::InstrumentTime(m)));
         };
         w.DateField()->setText(date(from));
         w.FromField()->setText(Utf8(viewer::Clock(viewer::InstrumentTime(from))));
@@ -178,8 +178,9 @@ TEST_F(IncidentWindowTest, FilesGiveTheModelsRowsInChartAndTable) {
         EXPECT_TRUE(item->text(kColClock).isEmpty());
     }
     // Every session of the incident holds the evacuation order, with its first time.
-    const QString evacuation = QStringLiteral("Evacuation %1").arg(
-        Utf8(viewer::Clock(viewer::InstrumentTime(incident_.evacuationMinute))));
+    const QString evacuation =
+        QStringLiteral("Evacuation %1")
+            .arg(Utf8(viewer::Clock(viewer::InstrumentTime(incident_.evacuationMinute))));
     int withEvacuation = 0;
     for (int i = 0; i < w->Table()->topLevelItemCount(); ++i) {
         withEvacuation += w->Table()->topLevelItem(i)->text(kColAlarms).contains(evacuation);
@@ -306,9 +307,8 @@ TEST_F(IncidentWindowTest, ArchiveSourceGivesTheSameRowsAndItsDownloads) {
     const QString archivePath = dir_.filePath("fleet.sqlite");
     {
         std::string error;
-        auto db = archive::OpenArchive({archive::ArchiveLocation::Kind::Sqlite,
-                                        archivePath.toStdString()},
-                                       error);
+        auto db = archive::OpenArchive(
+            {archive::ArchiveLocation::Kind::Sqlite, archivePath.toStdString()}, error);
         ASSERT_NE(db, nullptr) << error;
         for (const QString& f : files_) {
             const archive::ImportResult r = archive::ImportDataLogFile(*db, f.toStdString());
@@ -433,10 +433,15 @@ TEST_F(IncidentWindowTest, CsvExportAsksBeforeReplacing) {
 TEST_F(IncidentWindowTest, CommandLineWritesTheReport) {
     WriteIncident(0);
     const QString pdf = dir_.filePath("cli.pdf");
-    QStringList args = {QStringLiteral("incident"), QStringLiteral("--from"),
-                        QStringLiteral("2026-03-14 23:30"), QStringLiteral("--to"),
-                        QStringLiteral("2026-03-15 01:30"), QStringLiteral("--offset"),
-                        Utf8(incident_.instruments[0].serial + "=25"), QStringLiteral("-o"), pdf};
+    QStringList args = {QStringLiteral("incident"),
+                        QStringLiteral("--from"),
+                        QStringLiteral("2026-03-14 23:30"),
+                        QStringLiteral("--to"),
+                        QStringLiteral("2026-03-15 01:30"),
+                        QStringLiteral("--offset"),
+                        Utf8(incident_.instruments[0].serial + "=25"),
+                        QStringLiteral("-o"),
+                        pdf};
     args << files_;
     QProcess cli;
     cli.start(QStringLiteral(TW_CLI_PATH), args);
