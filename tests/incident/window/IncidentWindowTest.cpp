@@ -300,6 +300,10 @@ TEST_F(IncidentWindowTest, ClockInTheFutureIsFlaggedNotShifted) {
     }
     const QString text = PdfText(*w);
     EXPECT_TRUE(text.contains(QStringLiteral("clock in the future"))) << text.toStdString();
+    const QByteArray shots = qgetenv("TW_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        w->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/incident_clock_off.png"));
+    }
 }
 
 TEST_F(IncidentWindowTest, ArchiveSourceGivesTheSameRowsAndItsDownloads) {
