@@ -15,6 +15,7 @@
 #include "cli/OptionWords.h"
 #include "platform/AppFolders.h"
 #include "platform/Settings.h"
+#include "viewer/core/DataLog.h"
 #include "viewer/core/MinuteData.h"
 
 namespace tw::cli {
@@ -134,22 +135,58 @@ bool IsDataLogName(const fs::path& p) {
     return ext == ".datalog";
 }
 
+// Files go in in batches of this many: one transaction each (a flush to the disk per batch, not
+// per file), short enough not to hold other importers up for long.
+constexpr std::size_t kImportBatchFiles = 500;
+
+// One line of the import's output: a file to archive, or an operand's error already known.
+struct ImportItem {
+    std::string path;
+    std::string error;  // empty: archive the file
+};
+
+// Archives `items` in one batch and prints their lines in order once the batch is committed.
+// False when any item failed.
+bool ImportBatchOf(archive::Database& db, const std::vector<ImportItem>& items,
+                   const archive::ImportOptions& options, std::ostream& out) {
+    archive::ImportBatch batch(db);
+    std::vector<std::string> lines;
+    bool failed = false;
+    for (const ImportItem& item : items) {
+        std::string error = item.error;
+        archive::ImportResult r;
+        if (error.empty()) {
+            std::vector<uint8_t> bytes;
+            if (viewer::ReadDataLogFile(item.path, bytes, error)) {
+                r = batch.Import(bytes, fs::path(item.path).filename().string(), options);
+                error = r.ok ? std::string() : r.error;
+                if (error == archive::kNoSerialNumber) error += " (give it with --serial S)";
+            }
+        }
+        if (!error.empty()) {
+            lines.push_back(item.path + "\terror: " + error);
+            failed = true;
+        } else {
+            lines.push_back(item.path + '\t' + std::to_string(r.newSessions) + " new sessions\t" +
+                            std::to_string(r.alreadyArchived) + " already archived");
+        }
+    }
+    std::string error;
+    if (!batch.Commit(error)) {
+        // Nothing of the batch went in: every file of it says so.
+        for (const ImportItem& item : items) {
+            out << item.path << "\terror: " << (item.error.empty() ? error : item.error) << "\n";
+        }
+        return false;
+    }
+    for (const std::string& line : lines) out << line << "\n";
+    return !failed;
+}
+
 int RunImport(archive::Database& db, const Args& a, std::ostream& out, std::ostream& err) {
     archive::ImportOptions options;
     options.serialWithoutHeader = a.serial.value_or("");
-    bool failed = false;
-    const auto importOne = [&](const std::string& file) {
-        const archive::ImportResult r = archive::ImportDataLogFile(db, file, options);
-        if (!r.ok) {
-            std::string message = r.error;
-            if (message == archive::kNoSerialNumber) message += " (give it with --serial S)";
-            out << file << "\terror: " << message << "\n";
-            failed = true;
-            return;
-        }
-        out << file << '\t' << r.newSessions << " new sessions\t" << r.alreadyArchived
-            << " already archived\n";
-    };
+    std::vector<ImportItem> items;
     for (const std::string& operand : a.operands) {
         std::error_code ec;
         if (fs::is_directory(operand, ec)) {
@@ -160,21 +197,24 @@ int RunImport(archive::Database& db, const Args& a, std::ostream& out, std::ostr
                     files.push_back(it->path().string());
                 }
             }
-            if (ec) {
-                out << operand << "\terror: cannot read the folder: " << ec.message() << "\n";
-                failed = true;
-            }
+            if (ec) items.push_back({operand, "cannot read the folder: " + ec.message()});
             std::sort(files.begin(), files.end());
             if (files.empty() && !ec) {
                 err << "tarnwick-cli archive: " << operand << " holds no *.DataLog files\n";
             }
-            for (const std::string& f : files) importOne(f);
+            for (const std::string& f : files) items.push_back({f, {}});
         } else if (fs::exists(operand, ec)) {
-            importOne(operand);
+            items.push_back({operand, {}});
         } else {
-            out << operand << "\terror: no such file or folder\n";
-            failed = true;
+            items.push_back({operand, "no such file or folder"});
         }
+    }
+    bool failed = false;
+    for (std::size_t first = 0; first < items.size(); first += kImportBatchFiles) {
+        const std::size_t last = std::min(items.size(), first + kImportBatchFiles);
+        const std::vector<ImportItem> batch(items.begin() + static_cast<std::ptrdiff_t>(first),
+                                            items.begin() + static_cast<std::ptrdiff_t>(last));
+        if (!ImportBatchOf(db, batch, options, out)) failed = true;
     }
     return failed ? kExitFailure : kExitOk;
 }
