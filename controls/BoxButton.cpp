@@ -44,6 +44,11 @@ void BoxButton::SetTransparent(bool value) {
 
 QColor BoxButton::Color() const { return parentColor_ ? ParentColorOf(this) : color_; }
 
+TextFill BoxButton::Background() const {
+    // Transparent, the parent's background shows behind the caption.
+    return (parentColor_ || transparent_) ? ParentFillOf(this) : FixedFill(color_);
+}
+
 void BoxButton::SetColor(const QColor& color) {
     color_ = color;
     parentColor_ = false;
@@ -84,7 +89,7 @@ void BoxButton::PaintCaption(QPainter& p, int gap) {
     const int flags = Qt::TextWordWrap | Qt::TextShowMnemonic | Qt::AlignTop |
                       (right ? Qt::AlignRight : Qt::AlignLeft);
     p.setFont(font());
-    DrawControlText(p, r, flags, caption_, palette().color(QPalette::WindowText), isEnabled());
+    DrawControlText(p, r, flags, caption_, Background(), isEnabled());
 }
 
 void BoxButton::mousePressEvent(QMouseEvent* event) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "controls/HoverTracker.h"
+#include "controls/Theme.h"
 #include "controls/Tags.h"
 
 namespace tw::controls {
@@ -50,6 +51,8 @@ class BoxButton : public QWidget, protected HoverTarget {
     // The caption beside the box: x from `gap` to width - 1 (right layout: 1 to width - gap,
     // right-aligned), y from 1 to height - 1, word-wrapped, embossed when disabled.
     void PaintCaption(QPainter& p, int gap);
+    // What the caption is drawn on, with its text colour.
+    TextFill Background() const;
     void PaintBackground(QPainter& p);
 
     void mousePressEvent(QMouseEvent* event) override;

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <optional>
 
 #include "controls/Accessibility.h"
 #include "controls/ControlPaint.h"
@@ -149,33 +150,36 @@ void TCButton::paintEvent(QPaintEvent*) {
     const ButtonState state = machine_.State();
     const QRect client = rect();
 
-    // Background. Without a fill the parent's background shows through.
-    QColor fill;
+    // Background. Without a fill the parent's background shows through. The caption takes the
+    // text colour of what it is drawn on.
+    const TextFill face = PaletteFill(QPalette(), QPalette::Button);
+    const TextFill own = parentColor_ ? ParentFillOf(this) : FixedFill(color_);
+    std::optional<TextFill> fill;
     switch (transparentMode_) {
         case TTransparentMode::tmNone:
             switch (state) {
                 case ButtonState::Up:
-                    fill = hot_ ? ButtonHotColor() : Color();
+                    fill = hot_ ? FixedFill(ButtonHotColor()) : own;
                     break;
                 case ButtonState::Disabled:
-                    fill = ButtonFaceColor();
+                    fill = face;
                     break;
                 case ButtonState::Pressed:
-                    fill = ButtonPressedColor();
+                    fill = FixedFill(ButtonPressedColor());
                     break;
                 case ButtonState::Down:
-                    fill = hot_ ? ButtonHotColor() : ButtonPressedColor();
+                    fill = FixedFill(hot_ ? ButtonHotColor() : ButtonPressedColor());
                     break;
             }
             break;
         case TTransparentMode::tmNotFocused:
-            if (hot_)
-                fill = state == ButtonState::Pressed ? ButtonPressedColor() : ButtonFaceColor();
+            if (hot_) fill = state == ButtonState::Pressed ? FixedFill(ButtonPressedColor()) : face;
             break;
         case TTransparentMode::tmAlways:
             break;
     }
-    if (fill.isValid()) p.fillRect(client, fill);
+    if (fill) p.fillRect(client, fill->fill);
+    const TextFill behindCaption = fill ? *fill : ParentFillOf(this);
 
     // Frame, inward from the client edge.
     const QColor frame = LibraryTheme().FrameColor();
@@ -235,7 +239,7 @@ void TCButton::paintEvent(QPaintEvent*) {
     if (!caption_.isEmpty()) {
         const QRect r(pos.caption.x, pos.caption.y, text.width(), text.height());
         DrawControlText(p, r, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, caption_,
-                        palette().color(QPalette::WindowText), state != ButtonState::Disabled);
+                        behindCaption, state != ButtonState::Disabled);
     }
 }
 

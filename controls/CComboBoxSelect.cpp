@@ -17,7 +17,9 @@ TComboBoxSelectForm::TComboBoxSelectForm(QWidget* owner, const QStringList& entr
     list_->addItems(entries);
     list_->setFrameShape(QFrame::Box);
     QPalette pal = list_->palette();
-    pal.setColor(QPalette::Base, LibraryTheme().ActiveColor());
+    const TextFill fill = FixedFill(LibraryTheme().ActiveColor());
+    pal.setColor(QPalette::Base, fill.fill);
+    pal.setColor(QPalette::Text, fill.text);
     list_->setPalette(pal);
     const qsizetype index = entries.indexOf(current);
     list_->setCurrentRow(index >= 0 ? static_cast<int>(index) : 0);

@@ -45,7 +45,8 @@ void TCBoundLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QColor frame = edit_ ? edit_->cEffects().ColorBorder() : LibraryTheme().FrameColor();
     const QFont textFont = edit_ ? edit_->font() : font();
-    PaintCaptionBox(painter, rect(), Theme::DisabledColor(), frame, caption_, textFont, alignment_);
+    PaintCaptionBox(painter, rect(), PaletteFill(QPalette(), QPalette::Button), frame, caption_,
+                    textFont, alignment_);
 }
 
 void TCBoundLabel::mousePressEvent(QMouseEvent* event) {
@@ -143,13 +144,14 @@ bool TCCustomEdit::IsActive() const { return hasFocus() || mouseInside_; }
 
 void TCCustomEdit::DropDown() {}
 
-QColor TCCustomEdit::BackgroundColor() const {
-    const auto disabledColor = [this] {
-        return effects_.ColorDisabled().isValid() ? effects_.ColorDisabled()
-                                                  : Theme::DisabledColor();
-    };
-    if (!isEnabled()) return disabledColor();
-    return IsActive() ? effects_.ColorActive() : effects_.ColorInActive();
+QColor TCCustomEdit::BackgroundColor() const { return Background().fill; }
+
+TextFill TCCustomEdit::Background() const {
+    if (!isEnabled()) {
+        if (effects_.ColorDisabled().isValid()) return FixedFill(effects_.ColorDisabled());
+        return PaletteFill(QPalette(), QPalette::Button);
+    }
+    return FixedFill(IsActive() ? effects_.ColorActive() : effects_.ColorInActive());
 }
 
 void TCCustomEdit::PaintBorder(QPainter& painter) {
@@ -171,13 +173,14 @@ void TCCustomEdit::PaintBorder(QPainter& painter) {
 
 void TCCustomEdit::PaintDropButton(QPainter& painter) {
     const QRect column(width() - kDropButtonWidth, 0, kDropButtonWidth, height());
-    painter.fillRect(column, Theme::DisabledColor());
+    const TextFill face = PaletteFill(QPalette(), QPalette::Button);
+    painter.fillRect(column, face.fill);
     const QRect frame = DropButtonRect(size());
     painter.setPen(effects_.ColorBorder());
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame.adjusted(0, 0, -1, -1));
-    painter.setPen(Qt::black);
-    painter.setBrush(Qt::black);
+    painter.setPen(face.text);
+    painter.setBrush(face.text);
     painter.drawPolygon(DropArrow(frame));
 }
 
@@ -203,10 +206,18 @@ void TCCustomEdit::ApplyMargins() {
 }
 
 void TCCustomEdit::ApplyBackground() {
+    // The platform edit draws its text, caret and hint in the palette's text colours: they follow
+    // the fill (the cream and beige fills are fixed, so is their text).
     QPalette pal = palette();
-    const QColor bg = BackgroundColor();
-    pal.setColor(QPalette::Base, bg);
-    pal.setColor(QPalette::Disabled, QPalette::Base, bg);
+    const TextFill fill = Background();
+    pal.setColor(QPalette::Base, fill.fill);
+    pal.setColor(QPalette::Disabled, QPalette::Base, fill.fill);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Text, fill.text);
+        pal.setColor(group, QPalette::PlaceholderText, DimmedText(fill));
+    }
+    // Disabled: the text of the fill dimmed, readable on a light and a dark button face alike.
+    pal.setColor(QPalette::Disabled, QPalette::Text, DimmedText(fill));
     setPalette(pal);
 }
 
@@ -214,7 +225,7 @@ void TCCustomEdit::FollowParent() {
     if (!label_) return;
     QWidget* parent = parentWidget();
     label_->setParent(parent);
-    if (parent) label_->setVisible(true);
+    if (parent) label_->setVisible(labelPosition_ != clpHide);
     UpdateLabelPosition();
 }
 
@@ -224,7 +235,8 @@ bool TCCustomEdit::event(QEvent* event) {
             FollowParent();
             break;
         case QEvent::ShowToParent:
-            if (label_) label_->setVisible(true);
+            // A hidden caption stays hidden (it would lie over the edit).
+            if (label_) label_->setVisible(labelPosition_ != clpHide);
             break;
         case QEvent::HideToParent:
             if (label_) label_->setVisible(false);

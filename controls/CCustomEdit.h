@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "controls/EditStyle.h"
+#include "controls/Theme.h"
 
 namespace tw::controls {
 
@@ -77,6 +78,8 @@ class TCCustomEdit : public QLineEdit {
     virtual void PaintDropButton(QPainter& painter);
     // The background colour of the text area for the current state.
     QColor BackgroundColor() const;
+    // The same with the colour of the text on it.
+    TextFill Background() const;
 
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -93,16 +93,25 @@ QTreeWidgetItem* TCCustomListView::GetItemFromValue(int column, const QString& v
     return nullptr;
 }
 
-QColor TCCustomListView::CurrentBackground() const {
-    if (!isEnabled()) return LibraryTheme().DisabledColor();
-    return (hasFocus() || mouseInside_) ? activeColor_ : inactiveColor_;
+QColor TCCustomListView::CurrentBackground() const { return Background().fill; }
+
+TextFill TCCustomListView::Background() const {
+    if (!isEnabled()) return PaletteFill(QPalette(), QPalette::Button);
+    return FixedFill((hasFocus() || mouseInside_) ? activeColor_ : inactiveColor_);
 }
 
 void TCCustomListView::UpdateColors() {
+    const TextFill fill = Background();
     QPalette pal = viewport()->palette();
-    pal.setColor(QPalette::Base, CurrentBackground());
-    pal.setColor(QPalette::Window, CurrentBackground());
+    pal.setColor(QPalette::Base, fill.fill);
+    pal.setColor(QPalette::Window, fill.fill);
     viewport()->setPalette(pal);
+    // The rows are drawn in the view's own text colour: the one of the fill.
+    QPalette own = palette();
+    own.setColor(QPalette::Active, QPalette::Text, fill.text);
+    own.setColor(QPalette::Inactive, QPalette::Text, fill.text);
+    own.setColor(QPalette::Disabled, QPalette::Text, DimmedText(fill));
+    setPalette(own);
     update();
     viewport()->update();
 }

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QTreeWidget>
 
+#include "controls/Theme.h"
+
 namespace tw::controls {
 
 // One text of a column with the item it belongs to.
@@ -45,6 +47,8 @@ class TCCustomListView : public QTreeWidget {
     bool MouseInside() const { return mouseInside_; }
     // Background and inner rings of the frame in the current state.
     QColor CurrentBackground() const;
+    // The same with the colour of the text on it.
+    TextFill Background() const;
 
   protected:
     bool event(QEvent* event) override;

@@ -10,9 +10,7 @@
 namespace tw::controls {
 
 TCGroupBox::TCGroupBox(QWidget* parent)
-    : QWidget(parent),
-      color_(QPalette().color(QPalette::Base)),
-      colorBorder_(LibraryTheme().FrameColor()) {
+    : QWidget(parent), colorBorder_(LibraryTheme().FrameColor()) {
     InstallControlAccessibility();
     resize(185, 105);
 }
@@ -52,7 +50,13 @@ void TCGroupBox::SetTransparent(bool value) {
     update();
 }
 
-QColor TCGroupBox::Color() const { return parentColor_ ? ParentColorOf(this) : color_; }
+QColor TCGroupBox::Color() const { return Background().fill; }
+
+TextFill TCGroupBox::Background() const {
+    if (parentColor_ || transparent_) return ParentFillOf(this);
+    // Without a colour of its own: the palette's base colour.
+    return color_.isValid() ? FixedFill(color_) : PaletteFill(palette(), QPalette::Base);
+}
 
 void TCGroupBox::SetColor(const QColor& color) {
     color_ = color;
@@ -80,7 +84,8 @@ int TCGroupBox::BorderTop() const { return fontMetrics().height() / 2; }
 void TCGroupBox::paintEvent(QPaintEvent*) {
     // Painted off-screen first (Qt's backing store), then shown in one step.
     QPainter p(this);
-    if (!transparent_) p.fillRect(rect(), Color());
+    const TextFill background = Background();
+    if (!transparent_) p.fillRect(rect(), background.fill);
 
     const QFontMetrics fm = fontMetrics();
     const int h = fm.height();
@@ -101,7 +106,7 @@ void TCGroupBox::paintEvent(QPaintEvent*) {
         const QRect r(QPoint(10, 0), QPoint(width() - 11, h - 1));
         DrawControlText(p, r,
                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic,
-                        caption_, palette().color(QPalette::WindowText), isEnabled());
+                        caption_, background, isEnabled());
     }
 }
 

@@ -5,6 +5,8 @@
 #include <QShortcut>
 #include <QWidget>
 
+#include "controls/Theme.h"
+
 namespace tw::controls {
 
 enum class TGroupBoxBorder { brFull, brOnlyTopLine };
@@ -39,7 +41,10 @@ class TCGroupBox : public QWidget {
 
     QString caption_;
     bool transparent_ = false;
-    QColor color_;
+    // What the caption is drawn on, with its text colour.
+    TextFill Background() const;
+
+    QColor color_;  // invalid: the palette's base colour
     bool parentColor_ = true;
     QColor colorBorder_;
     TGroupBoxBorder border_ = TGroupBoxBorder::brFull;

@@ -7,10 +7,11 @@
 
 namespace tw::controls {
 
-void PaintCaptionBox(QPainter& painter, const QRect& rect, const QColor& fill, const QColor& frame,
-                     const QString& caption, const QFont& font, Qt::Alignment alignment) {
+void PaintCaptionBox(QPainter& painter, const QRect& rect, const TextFill& fill,
+                     const QColor& frame, const QString& caption, const QFont& font,
+                     Qt::Alignment alignment) {
     painter.save();
-    painter.fillRect(rect, fill);
+    painter.fillRect(rect, fill.fill);
     painter.setPen(frame);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
@@ -23,7 +24,7 @@ void PaintCaptionBox(QPainter& painter, const QRect& rect, const QColor& fill, c
                         inner.width(), letterHeight);
     const Qt::Alignment horizontal =
         alignment & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter);
-    painter.setPen(Qt::black);
+    painter.setPen(fill.text);
     const QRect layoutBox(textBox.left(), textBox.top() + letterHeight / 2 - metrics.height() / 2,
                           textBox.width(), rect.bottom() - textBox.top() + metrics.height());
     painter.setClipRect(rect.adjusted(1, 1, -1, -1));
@@ -34,7 +35,7 @@ void PaintCaptionBox(QPainter& painter, const QRect& rect, const QColor& fill, c
     painter.restore();
 }
 
-TCLabel::TCLabel(QWidget* parent) : QWidget(parent), color_(palette().color(QPalette::Window)) {
+TCLabel::TCLabel(QWidget* parent) : QWidget(parent) {
     resize(width(), kDefaultEditHeight);
 }
 
@@ -53,9 +54,17 @@ void TCLabel::SetAlignment(Qt::Alignment alignment) {
     update();
 }
 
+TextFill TCLabel::Background() const {
+    if (color_.isValid()) return FixedFill(color_);
+    // A caption reads the same enabled or not.
+    QPalette active = palette();
+    active.setCurrentColorGroup(QPalette::Active);
+    return PaletteFill(active, QPalette::Window);
+}
+
 void TCLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PaintCaptionBox(painter, rect(), color_, LibraryTheme().FrameColor(), caption_, font(),
+    PaintCaptionBox(painter, rect(), Background(), LibraryTheme().FrameColor(), caption_, font(),
                     alignment_);
 }
 

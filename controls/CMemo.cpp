@@ -16,16 +16,25 @@ TCMemo::TCMemo(QWidget* parent) : QPlainTextEdit(parent) {
     UpdateColors();
 }
 
-QColor TCMemo::CurrentBackground() const {
-    if (!isEnabled()) return LibraryTheme().DisabledColor();
-    return (hasFocus() || mouseInside_) ? LibraryTheme().ActiveColor()
-                                        : LibraryTheme().InactiveColor();
+QColor TCMemo::CurrentBackground() const { return Background().fill; }
+
+TextFill TCMemo::Background() const {
+    if (!isEnabled()) return PaletteFill(QPalette(), QPalette::Button);
+    return FixedFill((hasFocus() || mouseInside_) ? LibraryTheme().ActiveColor()
+                                                  : LibraryTheme().InactiveColor());
 }
 
 void TCMemo::UpdateColors() {
+    const TextFill fill = Background();
     QPalette pal = viewport()->palette();
-    pal.setColor(QPalette::Base, CurrentBackground());
+    pal.setColor(QPalette::Base, fill.fill);
     viewport()->setPalette(pal);
+    // The text is drawn in the edit's own text colour: the one of the fill.
+    QPalette own = palette();
+    own.setColor(QPalette::Active, QPalette::Text, fill.text);
+    own.setColor(QPalette::Inactive, QPalette::Text, fill.text);
+    own.setColor(QPalette::Disabled, QPalette::Text, DimmedText(fill));
+    setPalette(own);
     update();
     viewport()->update();
 }

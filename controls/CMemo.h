@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 
 #include "controls/Tags.h"
+#include "controls/Theme.h"
 
 namespace tw::controls {
 
@@ -25,6 +26,8 @@ class TCMemo : public QPlainTextEdit {
 
     bool MouseInside() const { return mouseInside_; }
     QColor CurrentBackground() const;
+    // The same with the colour of the text on it.
+    TextFill Background() const;
 
   signals:
     // F4 with Menuname set: show the pick list `menuName` titled `title`. Afterwards the caret

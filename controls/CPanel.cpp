@@ -18,17 +18,20 @@ void TCPanel::SetCaption(const QString& caption) {
     update();
 }
 
-QColor TCPanel::Color() const {
-    return (hasFocus() && isEnabled()) ? LibraryTheme().ActiveColor() : ButtonFaceColor();
+QColor TCPanel::Color() const { return Background().fill; }
+
+TextFill TCPanel::Background() const {
+    if (hasFocus() && isEnabled()) return FixedFill(LibraryTheme().ActiveColor());
+    return PaletteFill(QPalette(), QPalette::Button);
 }
 
 void TCPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QColor color = Color();
-    p.fillRect(ClientRect(), color);
+    const TextFill background = Background();
+    p.fillRect(ClientRect(), background.fill);
     PaintFlatFrame(p, rect(), LibraryTheme().FrameColor(), ButtonFaceColor());
     DrawControlText(p, ClientRect(), Qt::AlignCenter | Qt::TextShowMnemonic, caption_,
-                    palette().color(QPalette::WindowText), isEnabled());
+                    background, isEnabled());
 }
 
 void TCPanel::focusInEvent(QFocusEvent* event) {

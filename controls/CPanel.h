@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "controls/Theme.h"
+
 namespace tw::controls {
 
 class TCPanel : public QWidget {
@@ -32,6 +34,9 @@ class TCPanel : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
+    // The fill of the client area with its text colour.
+    TextFill Background() const;
+
     QString caption_;
     int secondTag_ = 0;
     int thirdTag_ = 0;

@@ -16,11 +16,11 @@ void DrawLineTo(QPainter& p, int x1, int y1, int x2, int y2) {
 }
 
 void DrawControlText(QPainter& p, const QRect& rect, int flags, const QString& text,
-                     const QColor& color, bool enabled) {
+                     const TextFill& on, bool enabled) {
     if (text.isEmpty()) return;
     p.save();
-    if (enabled) {
-        p.setPen(color);
+    if (enabled || IsDarkFill(on.fill)) {
+        p.setPen(enabled ? on.text : DimmedText(on));
         p.drawText(rect, flags, text);
     } else {
         p.setPen(ButtonHighlightColor());
@@ -79,9 +79,12 @@ void PaintFlatFrame(QPainter& p, const QRect& outer, const QColor& border, const
     p.restore();
 }
 
-QColor ParentColorOf(const QWidget* w) {
+QColor ParentColorOf(const QWidget* w) { return ParentFillOf(w).fill; }
+
+TextFill ParentFillOf(const QWidget* w) {
     const QWidget* parent = w ? w->parentWidget() : nullptr;
-    return parent ? parent->palette().color(QPalette::Window) : ButtonFaceColor();
+    return parent ? PaletteFill(parent->palette(), QPalette::Window)
+                  : PaletteFill(QPalette(), QPalette::Button);
 }
 
 }  // namespace tw::controls

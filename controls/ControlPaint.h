@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 
+#include "controls/Theme.h"
+
 class QPainter;
 class QWidget;
 
@@ -26,10 +28,12 @@ inline QColor ButtonShadowColor() { return QPalette().color(QPalette::Dark); }
 // marks are given that way). Horizontal, vertical and 45-degree lines.
 void DrawLineTo(QPainter& p, int x1, int y1, int x2, int y2);
 
-// Text in a rectangle with the given alignment flags; disabled text is embossed: once offset by
-// (1, 1) in the button-highlight colour and once in place in the button-shadow colour.
+// Text in a rectangle with the given alignment flags, in the text colour of the fill it is drawn
+// on. Disabled text on a light fill is embossed: once offset by (1, 1) in the button-highlight
+// colour and once in place in the button-shadow colour; on a dark fill, where the shadow would
+// vanish, it is drawn once, dimmed.
 void DrawControlText(QPainter& p, const QRect& rect, int flags, const QString& text,
-                     const QColor& color, bool enabled);
+                     const TextFill& on, bool enabled);
 
 // The glyph's bottom-left pixel colour made transparent.
 QImage TransparentGlyph(const QImage& glyph);
@@ -43,5 +47,7 @@ void PaintFlatFrame(QPainter& p, const QRect& outer, const QColor& border, const
 // The colour of a widget's parent (for "parent colour" on): the parent's window colour, or the
 // button face without a parent.
 QColor ParentColorOf(const QWidget* w);
+// The same with its text colour (also for text drawn on the parent's background).
+TextFill ParentFillOf(const QWidget* w);
 
 }  // namespace tw::controls

@@ -75,13 +75,17 @@ void LineView::SetBackground(const QColor& color) {
     viewport()->update();
 }
 
-QColor LineView::CurrentBackground() const {
+QColor LineView::CurrentBackground() const { return Background().fill; }
+
+TextFill LineView::Background() const {
     if (memoLook_) {
-        if (!isEnabled()) return LibraryTheme().DisabledColor();
-        return (hasFocus() || mouseInside_) ? LibraryTheme().ActiveColor()
-                                            : LibraryTheme().InactiveColor();
+        if (!isEnabled()) return PaletteFill(QPalette(), QPalette::Button);
+        return FixedFill((hasFocus() || mouseInside_) ? LibraryTheme().ActiveColor()
+                                                      : LibraryTheme().InactiveColor());
     }
-    return background_.isValid() ? background_ : palette().color(QPalette::Base);
+    if (background_.isValid()) return FixedFill(background_);
+    // The palette's base colour as the state has it, with the text of the enabled state.
+    return {palette().color(QPalette::Base), QPalette().color(QPalette::Active, QPalette::Text)};
 }
 
 int LineView::LineHeight() const { return std::max(1, QFontMetrics(font()).lineSpacing()); }
@@ -167,7 +171,8 @@ void LineView::NoteLineWidth(int width) {
 
 void LineView::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
-    p.fillRect(viewport()->rect(), CurrentBackground());
+    const TextFill background = Background();
+    p.fillRect(viewport()->rect(), background.fill);
     p.setFont(font());
     const QFontMetrics fm(font());
     const int height = LineHeight();
@@ -179,7 +184,8 @@ void LineView::paintEvent(QPaintEvent*) {
         const QRect row(0, (i - top) * height, viewport()->width(), height);
         const bool selected = HasSelection() && i >= SelectionFirst() && i <= SelectionLast();
         if (selected) p.fillRect(row, palette().color(QPalette::Highlight));
-        p.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QColor ink = isEnabled() ? background.text : DimmedText(background);
+        p.setPen(selected ? palette().color(QPalette::HighlightedText) : ink);
         const QString text = Line(i);
         p.drawText(x, row.top() + fm.ascent(), text);
         widest = std::max(widest, fm.horizontalAdvance(text));

@@ -10,6 +10,8 @@
 #include <QString>
 #include <functional>
 
+#include "controls/Theme.h"
+
 namespace tw::controls {
 
 class LineView : public QAbstractScrollArea {
@@ -38,6 +40,8 @@ class LineView : public QAbstractScrollArea {
     // The background while the memo look is off (default: the palette's base colour).
     void SetBackground(const QColor& color);
     QColor CurrentBackground() const;
+    // The same with the colour of the text on it.
+    TextFill Background() const;
 
     // The first shown line, the number of whole lines the view shows and the line height.
     int TopLine() const;
