@@ -183,30 +183,14 @@ void TCButton::paintEvent(QPaintEvent*) {
 
     // Frame, inward from the client edge.
     const QColor frame = LibraryTheme().FrameColor();
-    auto frameRect = [&](const QRect& r, const QColor& c) {
-        p.setPen(c);
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-    };
-    auto bevel = [&](const QColor& topLeft, const QColor& bottomRight) {
-        const int r = client.width() - 1;
-        const int b = client.height() - 1;
-        p.setPen(topLeft);
-        p.drawLine(0, 0, r, 0);
-        p.drawLine(0, 0, 0, b);
-        p.setPen(bottomRight);
-        p.drawLine(0, b, r, b);
-        p.drawLine(r, 0, r, b);
-    };
     if (state == ButtonState::Up && hot_) {
-        bevel(Qt::white, Qt::black);
+        PaintBevel(p, client, Qt::white, Qt::black);
     } else if (state == ButtonState::Up && default_) {
-        frameRect(client, frame);
-        frameRect(client.adjusted(1, 1, -1, -1), frame);
+        PaintFrameRings(p, client, {frame, frame});
     } else if (state == ButtonState::Up || state == ButtonState::Disabled) {
-        frameRect(client, frame);
+        PaintFrame(p, client, frame);
     } else {
-        bevel(Qt::black, Qt::white);
+        PaintBevel(p, client, Qt::black, Qt::white);
     }
 
     // Glyph and caption.

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "controls/ControlPaint.h"
+
 namespace tw::controls {
 namespace {
 
@@ -276,15 +278,13 @@ void TCCalendar::paintEvent(QPaintEvent*) {
         p.drawText(QRect(QPoint(25 + 22 * i, 35), QPoint(width(), 55)),
                    Qt::AlignLeft | Qt::AlignTop, DayNames()[static_cast<size_t>(i)]);
     }
-    p.setPen(Qt::black);
-    p.drawLine(25, 50, 170, 50);
+    PaintHLine(p, 25, 170, 50, Qt::black);
     p.setPen(caption);
     for (int r = 0; r < 6; ++r) {
         p.drawText(QRect(QPoint(5, 54 + 16 * r), QPoint(50, height())),
                    Qt::AlignLeft | Qt::AlignTop, weekNumbers_[static_cast<size_t>(r)]);
     }
-    p.setPen(Qt::black);
-    p.drawLine(20, 52, 20, 144);
+    PaintVLine(p, 20, 52, 144, Qt::black);
 }
 
 }  // namespace tw::controls

@@ -7,6 +7,7 @@
 
 #include "controls/Accessibility.h"
 #include "controls/CLabel.h"
+#include "controls/ControlPaint.h"
 #include "controls/EditGeometry.h"
 #include "controls/Theme.h"
 
@@ -160,15 +161,8 @@ void TCCustomEdit::PaintBorder(QPainter& painter) {
     const bool active = IsActive();
     QColor inner = active ? effects_.ColorActive() : effects_.ColorInActive();
     if (!active && !isEnabled()) inner = disabled;
-    QRect r = FrameRect(size(), showDropButton_);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(effects_.ColorBorder());
-    painter.drawRect(r.adjusted(0, 0, -1, -1));
-    for (int ring = 0; ring < 2; ++ring) {
-        r.adjust(1, 1, -1, -1);
-        painter.setPen(inner);
-        painter.drawRect(r.adjusted(0, 0, -1, -1));
-    }
+    PaintFrameRings(painter, FrameRect(size(), showDropButton_),
+                    {effects_.ColorBorder(), inner, inner});
 }
 
 void TCCustomEdit::PaintDropButton(QPainter& painter) {
@@ -176,9 +170,7 @@ void TCCustomEdit::PaintDropButton(QPainter& painter) {
     const TextFill face = PaletteFill(QPalette(), QPalette::Button);
     painter.fillRect(column, face.fill);
     const QRect frame = DropButtonRect(size());
-    painter.setPen(effects_.ColorBorder());
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    PaintFrame(painter, frame, effects_.ColorBorder());
     painter.setPen(face.text);
     painter.setBrush(face.text);
     painter.drawPolygon(DropArrow(frame));

@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 
 #include "controls/CEdit.h"
+#include "controls/ControlPaint.h"
 #include "controls/DropDownClock.h"
 #include "controls/Theme.h"
 
@@ -22,8 +23,7 @@ void StepArrowButton::paintEvent(QPaintEvent*) {
                         : underMouse() ? LibraryTheme().ActiveColor()
                                        : LibraryTheme().InactiveColor();
     p.fillRect(rect(), face);
-    p.setPen(LibraryTheme().FrameColor());
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    PaintFrame(p, rect(), LibraryTheme().FrameColor());
     DrawStepArrow(p, rect().adjusted(1, 1, -1, -1), direction_, twice_);
 }
 

@@ -93,14 +93,17 @@ void TCGroupBox::paintEvent(QPaintEvent*) {
     const int y = h / 2;
     const int right = width() - 1;
     const int bottom = height() - 1;
-    p.setPen(colorBorder_);
     if (border_ == TGroupBoxBorder::brFull) {
-        const QPoint line[] = {{5, y},          {0, y},     {0, bottom},
-                               {right, bottom}, {right, y}, {w + 12, y}};
-        p.drawPolyline(line, 6);
+        // One ring from the caption line down, with the caption's gap left out of its top edge.
+        p.save();
+        QRegion outside(rect());
+        outside -= QRect(QPoint(6, 0), QPoint(w + 11, y + 1));
+        p.setClipRegion(outside);
+        PaintFrame(p, QRect(QPoint(0, y), QPoint(right, bottom)), colorBorder_);
+        p.restore();
     } else {
-        p.drawLine(5, y, 0, y);
-        p.drawLine(right, y, w + 12, y);
+        PaintHLine(p, 0, 5, y, colorBorder_);
+        PaintHLine(p, w + 12, right, y, colorBorder_);
     }
     if (!caption_.isEmpty()) {
         const QRect r(QPoint(10, 0), QPoint(width() - 11, h - 1));

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "controls/ControlPaint.h"
 #include "controls/EditGeometry.h"
 #include "controls/Theme.h"
 
@@ -12,9 +13,7 @@ void PaintCaptionBox(QPainter& painter, const QRect& rect, const TextFill& fill,
                      Qt::Alignment alignment) {
     painter.save();
     painter.fillRect(rect, fill.fill);
-    painter.setPen(frame);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    PaintFrame(painter, rect, frame);
     painter.setFont(font);
     const QFontMetrics metrics(font);
     const int letterHeight = metrics.boundingRect(QChar(u'W')).height();
@@ -35,9 +34,7 @@ void PaintCaptionBox(QPainter& painter, const QRect& rect, const TextFill& fill,
     painter.restore();
 }
 
-TCLabel::TCLabel(QWidget* parent) : QWidget(parent) {
-    resize(width(), kDefaultEditHeight);
-}
+TCLabel::TCLabel(QWidget* parent) : QWidget(parent) { resize(width(), kDefaultEditHeight); }
 
 void TCLabel::SetCaption(const QString& caption) {
     caption_ = caption;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/ControlPaint.h"
 #include "controls/Theme.h"
 
 namespace tw::controls {
@@ -33,8 +34,7 @@ void TCColorProgressBar::paintEvent(QPaintEvent*) {
             static_cast<int>(static_cast<qint64>(r.width() - 2) * (value() - minimum()) / span);
         p.fillRect(QRect(1, 1, w, r.height() - 2), color_);
     }
-    p.setPen(LibraryTheme().FrameColor());
-    p.drawRect(r.adjusted(0, 0, -1, -1));
+    PaintFrame(p, r, LibraryTheme().FrameColor());
 }
 
 QColor ProgressBarColor(int position, int maximum) {

@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QRect>
 #include <QString>
+#include <initializer_list>
 
 #include "controls/Theme.h"
 
@@ -40,6 +41,34 @@ QImage TransparentGlyph(const QImage& glyph);
 // A disabled single-image glyph: the mask of its opaque pixels drawn once offset by (1, 1) in
 // the button-highlight colour and once in place in the button-shadow colour.
 void DrawEmbossedGlyph(QPainter& p, const QPoint& at, const QImage& transparentGlyph);
+
+// Frames and lines on device pixels. A 1-pixel pen is as wide as one logical pixel and centred
+// on the pixel's edge, so at a device pixel ratio of 1.25, 1.5 or 2 a drawRect() frame comes out
+// one device pixel at the top and left, two at the bottom and right, with a strip of the fill
+// outside it. Every frame of the library is drawn by the routines below instead: filled
+// rectangles whose edges are rounded to device pixels, measured inward from the rounded outer
+// edge, so each ring is equally thick on all four sides and reaches the last device pixel.
+
+// The device pixels a logical rectangle covers on the painter's device (edges rounded).
+QRect DeviceRect(const QPainter& p, const QRectF& logical);
+// Fills a rectangle given in device pixels.
+void FillDeviceRect(QPainter& p, const QRect& device, const QColor& color);
+// How many device pixels a frame ring (one logical pixel) is thick on the painter's device:
+// 1 at 1x and 1.25x, 2 at 1.5x and 2x.
+int DeviceLineWidth(const QPainter& p);
+
+// Frames `outer` inward with one ring per colour, each one logical pixel (`rings[0]` outermost).
+void PaintFrameRings(QPainter& p, const QRect& outer, std::initializer_list<QColor> rings);
+inline void PaintFrame(QPainter& p, const QRect& outer, const QColor& color) {
+    PaintFrameRings(p, outer, {color});
+}
+// One ring with the top and left edges in `topLeft`, the bottom and right edges (and the
+// top-right and bottom-left corners) in `bottomRight`.
+void PaintBevel(QPainter& p, const QRect& outer, const QColor& topLeft, const QColor& bottomRight);
+// A horizontal line over logical columns x1..x2 (inclusive) of row y, one ring thick; and a
+// vertical line over rows y1..y2 of column x.
+void PaintHLine(QPainter& p, int x1, int x2, int y, const QColor& color);
+void PaintVLine(QPainter& p, int x, int y1, int y2, const QColor& color);
 
 // The flat frame: the rectangle framed 1 pixel in `border`, then twice 1 pixel in `inner`.
 void PaintFlatFrame(QPainter& p, const QRect& outer, const QColor& border, const QColor& inner);

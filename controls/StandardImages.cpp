@@ -494,9 +494,13 @@ const std::array<Painter, kStandardImageCount> kPainters = {
 
 }  // namespace
 
-QImage StandardImage(int index) {
-    if (index < 0 || index >= kStandardImageCount) return {};
-    QImage image(kStandardImageSize, kStandardImageSize, QImage::Format_ARGB32_Premultiplied);
+QImage StandardImage(int index, qreal devicePixelRatio) {
+    if (index < 0 || index >= kStandardImageCount || !(devicePixelRatio > 0)) return {};
+    // The same drawing at the device's resolution: the painter scales the 16 x 16 coordinates,
+    // so lines, curves and edges get the detail of the finer pixels instead of being blown up.
+    const int side = qRound(kStandardImageSize * devicePixelRatio);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
     QPainter p(&image);
     kPainters[static_cast<size_t>(index)](p);

@@ -10,7 +10,9 @@ namespace tw::controls {
 inline constexpr int kStandardImageCount = 48;
 inline constexpr int kStandardImageSize = 16;
 
-// The picture with that index (0 to 47); a null image outside that range.
-QImage StandardImage(int index);
+// The picture with that index (0 to 47); a null image outside that range. Drawn for a device
+// pixel ratio: the image is 16 x dpr device pixels square and carries the ratio, so it still
+// covers 16 x 16 logical pixels.
+QImage StandardImage(int index, qreal devicePixelRatio = 1.0);
 
 }  // namespace tw::controls

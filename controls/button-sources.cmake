@@ -2,7 +2,6 @@
 # images and system menu, with their window-free logic.
 set(TW_CONTROLS_BUTTON_SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/ButtonLogic.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/ControlPaint.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/HoverTracker.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/BoxButton.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CButton.cpp

@@ -118,9 +118,7 @@ void TCCheckBox::paintEvent(QPaintEvent*) {
         }
     }
 
-    p.setPen(colorBorder_);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(box.adjusted(0, 0, -1, -1));
+    PaintFrame(p, box, colorBorder_);
 
     PaintCaption(p, big_ ? 28 : 16);
 }
