@@ -213,7 +213,11 @@ QChar TCEdit::HandleCharacter(QChar ch, bool& toWindow) {
             toWindow = true;
             return QChar(0);
         }
+        // The step input runs a loop of its own, in which the edit may go: then nothing of it
+        // is touched and the character ends there.
+        const QPointer<TCEdit> self(this);
         if (ch != QChar(0)) RunFilter(ch);
+        if (!self) return QChar(0);
         if (editStyle_.LookUp()) ch = QChar(0);
     }
     return ch;
@@ -265,10 +269,11 @@ void TCEdit::keyPressEvent(QKeyEvent* event) {
 
 CharFilter TCEdit::EnteredTextFilter() const {
     // Type-ahead fields take their text from their list only.
-    if (editStyle_.LookUp()) return [](EditState&, QChar& ch) {
-        ch = QChar(0);
-        return FilterAction::None;
-    };
+    if (editStyle_.LookUp())
+        return [](EditState&, QChar& ch) {
+            ch = QChar(0);
+            return FilterAction::None;
+        };
     const KeyFilterKind kind = FilterOf(editStyle_.Style(), editStyle_.LookUp());
     if (kind == KeyFilterKind::None || kind == KeyFilterKind::TypeAhead) return {};
     return [this](EditState& state, QChar& ch) { return ApplyFilter(state, ch); };

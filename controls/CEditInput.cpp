@@ -1,9 +1,13 @@
 #include "controls/CEditInput.h"
 
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
 
 #include "controls/CEdit.h"
+#include "controls/DropDownForm.h"
 #include "controls/EditGeometry.h"
 #include "controls/Theme.h"
 
@@ -12,8 +16,8 @@ namespace {
 TInputForm* g_current = nullptr;
 }
 
-TInputForm::TInputForm(Mode mode, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+TInputForm::TInputForm(Mode mode, QWidget* field)
+    : QDialog(field, Qt::Popup | Qt::FramelessWindowHint),
       mode_(mode),
       inputEdit_(new QLineEdit(this)) {
     setObjectName(QStringLiteral("InputForm"));
@@ -28,6 +32,24 @@ TInputForm::TInputForm(Mode mode, QWidget* parent)
 }
 
 TInputForm* TInputForm::Current() { return g_current; }
+
+int TInputForm::Run() {
+    inputEdit_->setFocus(Qt::PopupFocusReason);
+    const QPointer<QWidget> fieldWindow(parentWidget() ? parentWidget()->window() : nullptr);
+    show();
+    const QPointer<TInputForm> self(this);
+    if (isVisible()) {
+        // Not exec(): a modal window would keep the click outside from reaching the pop-up.
+        QEventLoop loop;
+        connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+        connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    const int result = self ? this->result() : Rejected;
+    if (self) hide();
+    KeepFieldWindowActive(fieldWindow);
+    return result;
+}
 
 bool TInputForm::IsUnitLetter(QChar ch) const {
     const QChar upper = ch.toUpper();
@@ -84,18 +106,21 @@ void TInputForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void ShowDateTimeInput(TCEdit* edit, const QString& currentText, QChar sign, StepMode mode) {
-    TInputForm form(mode == StepMode::Date ? TInputForm::Mode::Date : TInputForm::Mode::Time,
-                    edit->window());
+    // On the heap, as the pickers: the edit (and with it the pop-up) may go while it is open.
+    const QPointer<TCEdit> alive(edit);
+    const QPointer<TInputForm> form = new TInputForm(
+        mode == StepMode::Date ? TInputForm::Mode::Date : TInputForm::Mode::Time, edit);
+    const auto done = qScopeGuard([&form] { delete form.data(); });
     const QPoint client = edit->mapToGlobal(QPoint(kEditBorderWidth, kEditBorderWidth));
-    form.setGeometry(client.x() - 2, client.y() - 2, edit->width() - 2, 21);
-    form.InputEdit()->setGeometry(0, 0, form.width(), form.height());
+    form->setGeometry(client.x() - 2, client.y() - 2, edit->width() - 2, 21);
+    form->InputEdit()->setGeometry(0, 0, form->width(), form->height());
     TInputForm* outer = g_current;
-    g_current = &form;
-    const int result = form.exec();
+    g_current = form;
+    const int result = form->Run();
     g_current = outer;
-    if (result != QDialog::Accepted) return;
+    if (!alive || !form || result != QDialog::Accepted) return;
     const std::optional<QString> stepped =
-        ApplyStepInput(currentText, sign, form.InputEdit()->text(), mode);
+        ApplyStepInput(currentText, sign, form->InputEdit()->text(), mode);
     if (stepped) edit->setText(*stepped);
 }
 

@@ -1,5 +1,6 @@
 // The step input: a one-line box laid over a date or time field in which the user types a count
-// and a unit letter ("2W" = two weeks) to move the field's value forward or back.
+// and a unit letter ("2W" = two weeks) to move the field's value forward or back. It is a Qt
+// pop-up window whose parent is the field: a click outside or Escape closes it unchanged.
 #pragma once
 
 #include <QDialog>
@@ -17,7 +18,12 @@ class TInputForm : public QDialog {
   public:
     enum class Mode { Date, Time, Numeric };
 
-    TInputForm(Mode mode, QWidget* parent = nullptr);
+    // `field` is the edit it is laid over: its parent, deleted with it.
+    TInputForm(Mode mode, QWidget* field = nullptr);
+
+    // Shows the pop-up, gives the input the keyboard and runs a message loop until it is
+    // accepted or rejected (or deleted: Rejected); returns the result.
+    int Run();
 
     QLineEdit* InputEdit() const { return inputEdit_; }
     Mode InputMode() const { return mode_; }
@@ -37,8 +43,8 @@ class TInputForm : public QDialog {
     QLineEdit* inputEdit_;
 };
 
-// Opens the step input over the edit (modal). On a count and a unit it sets the edit's text to
-// the base (`currentText` when it is a date or time, else today or now) moved by the count,
+// Opens the step input over the edit and waits for it. On a count and a unit it sets the edit's
+// text to the base (`currentText` when it is a date or time, else today or now) moved by the count,
 // forward for sign "+", back for "-".
 void ShowDateTimeInput(TCEdit* edit, const QString& currentText, QChar sign, StepMode mode);
 

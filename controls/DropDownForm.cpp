@@ -2,10 +2,12 @@
 
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 #include "controls/CCustomEdit.h"
 #include "controls/DropDownClock.h"
@@ -16,10 +18,8 @@ namespace {
 TCDropDownForm* g_current = nullptr;
 }
 
-TCDropDownForm::TCDropDownForm(QWidget* owner)
-    : QWidget(owner ? owner->window() : nullptr,
-              Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      timer1_(new QTimer(this)) {
+TCDropDownForm::TCDropDownForm(QWidget* field)
+    : QWidget(field, Qt::Popup | Qt::FramelessWindowHint), timer1_(new QTimer(this)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(100);
@@ -34,18 +34,19 @@ void TCDropDownForm::SetModalResult(int result) {
     if (result_ != None) return;
     result_ = result;
     timer1_->stop();
+    hide();  // closed at once; the caller reads the result (and the content) afterwards
     emit Finished(result);
 }
 
 int TCDropDownForm::RunAt(QPoint topLeft) {
     move(topLeft);
-    show();
-    raise();
-    activateWindow();
+    // A pop-up takes the keyboard when shown and hands it to its focus widget.
     if (QWidget* target = KeyboardTarget()) target->setFocus(Qt::PopupFocusReason);
+    show();
     timer1_->start();
     TCDropDownForm* outer = g_current;
     g_current = this;
+    const QPointer<QWidget> fieldWindow(parentWidget() ? parentWidget()->window() : nullptr);
     // The window the drop-down belongs to may close while it is open, and take the drop-down
     // with it: the loop then ends as well, and nothing of this object is touched after it.
     const QPointer<TCDropDownForm> self(this);
@@ -56,12 +57,25 @@ int TCDropDownForm::RunAt(QPoint topLeft) {
         loop.exec();
     }
     g_current = outer;
-    if (!self) return Cancel;
+    if (!self) {
+        KeepFieldWindowActive(fieldWindow);
+        return Cancel;
+    }
     timer1_->stop();
     hide();
-    // Hand the keyboard back to the window the drop-down belongs to.
-    if (QWidget* owner = parentWidget()) owner->activateWindow();
+    KeepFieldWindowActive(fieldWindow);
     return result_;
+}
+
+void KeepFieldWindowActive(const QPointer<QWidget>& fieldWindow) {
+    if (fieldWindow && fieldWindow->isVisible() && !fieldWindow->isActiveWindow()) {
+        fieldWindow->activateWindow();
+    }
+}
+
+void TCDropDownForm::hideEvent(QHideEvent* event) {
+    SetModalResult(Cancel);
+    QWidget::hideEvent(event);
 }
 
 void TCDropDownForm::CheckApplicationActive() {
@@ -111,7 +125,10 @@ QPoint DropDownPosition(const TCCustomEdit* edit, QSize picker) {
     const QPoint bottomRight =
         edit->mapToGlobal(client.topLeft() + QPoint(client.width(), client.height())) -
         area.topLeft();
-    return PickerPosition(topLeft, bottomRight, picker, area.size()) + area.topLeft();
+    QPoint at = PickerPosition(topLeft, bottomRight, picker, area.size());
+    at.setX(std::max(at.x(), 0));
+    at.setY(std::max(at.y(), 0));
+    return at + area.topLeft();
 }
 
 }  // namespace tw::controls

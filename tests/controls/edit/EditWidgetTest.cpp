@@ -168,11 +168,13 @@ TEST_F(EditWidgetTest, ThePickerOutlivesNeitherItsEditNorItsWindow) {
     edit_->setText(QStringLiteral("15.03.2024"));
     int afterSelect = 0;
     edit_->OnAfterSelect = [&](TCEdit*) { ++afterSelect; };
-    // The edit goes, then the date is chosen.
+    // The edit goes, and the picker, its child, with it: no date can be chosen any more.
     EXPECT_TRUE(PressWithPicker(Qt::Key_F4, [&](TCEditDateSelectForm* picker) {
+        const QPointer<TCEditDateSelectForm> open(picker);
         delete edit_;
         edit_ = nullptr;
-        picker->SetModalResult(TCDropDownForm::OK);
+        EXPECT_TRUE(open.isNull());
+        if (open) open->SetModalResult(TCDropDownForm::OK);
     }));
     EXPECT_EQ(afterSelect, 0);
 
@@ -190,6 +192,136 @@ TEST_F(EditWidgetTest, ThePickerOutlivesNeitherItsEditNorItsWindow) {
     }));
     EXPECT_TRUE(opened.isNull());
     EXPECT_EQ(TCDropDownForm::Current(), nullptr);
+}
+
+// The three pop-ups of a field: the date picker and the list drop down under it, the step input
+// lies over it. Each is a Qt pop-up window whose parent is the field.
+struct PopUpCase {
+    const char* name;
+    TCEditType style;
+    const char* start;
+    std::function<void(TCEdit*)> open;
+    std::function<QWidget*()> current;  // the pop-up while it is open
+    bool belowTheField;
+};
+
+const PopUpCase kPopUps[] = {
+    {"date picker", ceDate, "15.03.2024", [](TCEdit* e) { QTest::keyClick(e, Qt::Key_F4); },
+     [] { return static_cast<QWidget*>(TCDropDownForm::Current()); }, true},
+    {"list", ceBoolean, "J", [](TCEdit* e) { QTest::keyClick(e, Qt::Key_Down); },
+     [] { return static_cast<QWidget*>(TCDropDownForm::Current()); }, true},
+    {"step input", ceDate, "15.03.2024",
+     [](TCEdit* e) {
+         e->end(false);
+         QTest::keyClicks(e, "+");
+     },
+     [] { return static_cast<QWidget*>(TInputForm::Current()); }, false},
+};
+
+// Opens the case's pop-up on `edit` and runs `inPopUp` on it once it is shown; returns whether
+// it opened. A pop-up still open after five seconds is closed so that no test hangs.
+bool WhilePopUpOpen(const PopUpCase& c, TCEdit* edit,
+                    const std::function<void(QWidget*)>& inPopUp) {
+    bool opened = false;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* popUp = c.current();
+        if (!popUp || !popUp->isVisible() || opened) return;
+        opened = true;
+        timer.stop();
+        inPopUp(popUp);
+    });
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [&] {
+        if (QWidget* popUp = c.current()) popUp->close();
+    });
+    safety.start(5000);
+    timer.start();
+    c.open(edit);
+    QTest::qWait(20);
+    return opened;
+}
+
+TEST_F(EditWidgetTest, PopUpsArePopUpWindowsOfTheFieldClosedByEscape) {
+    for (const PopUpCase& c : kPopUps) {
+        SCOPED_TRACE(c.name);
+        edit_->SetStyle(c.style);
+        edit_->setText(QString::fromUtf8(c.start));
+        clock_.AdvanceTicks(1000);
+        const QRect field(edit_->mapToGlobal(QPoint(0, 0)), edit_->size());
+        EXPECT_TRUE(WhilePopUpOpen(c, edit_, [&](QWidget* popUp) {
+            EXPECT_EQ(popUp->windowType(), Qt::Popup);
+            EXPECT_EQ(popUp->parentWidget(), edit_);
+            EXPECT_EQ(QApplication::activePopupWidget(), popUp);
+            const QRect placed = popUp->frameGeometry();
+            if (c.belowTheField) {
+                // Its top on the field's bottom frame line or right under it, its left edge
+                // within the field's left frame.
+                EXPECT_GE(placed.top(), field.bottom() - 2);
+                EXPECT_LE(placed.top(), field.bottom() + 1);
+                EXPECT_GE(placed.left(), field.left());
+                EXPECT_LE(placed.left(), field.left() + 2);
+            } else {
+                EXPECT_TRUE(field.contains(placed.topLeft()));
+                EXPECT_LE(placed.bottom(), field.bottom() + 3);
+            }
+            QWidget* keys = popUp->focusWidget() ? popUp->focusWidget() : popUp;
+            QTest::keyClick(keys, Qt::Key_Escape);
+            EXPECT_FALSE(popUp->isVisible());
+        }));
+        QApplication::processEvents();
+        EXPECT_EQ(c.current(), nullptr);
+        EXPECT_EQ(edit_->text().toStdString(), c.start);
+    }
+}
+
+TEST_F(EditWidgetTest, APressOutsideAPopUpClosesItAndKeepsTheFieldsValue) {
+    for (const PopUpCase& c : kPopUps) {
+        SCOPED_TRACE(c.name);
+        edit_->SetStyle(c.style);
+        edit_->setText(QString::fromUtf8(c.start));
+        Focus(edit_);
+        clock_.AdvanceTicks(1000);
+        bool closed = false;
+        EXPECT_TRUE(WhilePopUpOpen(c, edit_, [&](QWidget* popUp) {
+            // A press through the window system on the field's window, left of the field and
+            // clear of the pop-up.
+            const QPoint outside(20, 180);
+            ASSERT_FALSE(popUp->frameGeometry().contains(window_->mapToGlobal(outside)));
+            QTest::mousePress(window_->windowHandle(), Qt::LeftButton, {}, outside);
+            closed = !popUp->isVisible();
+            QTest::mouseRelease(window_->windowHandle(), Qt::LeftButton, {}, outside);
+        }));
+        EXPECT_TRUE(closed);
+        QApplication::processEvents();
+        EXPECT_EQ(c.current(), nullptr);
+        EXPECT_EQ(edit_->text().toStdString(), c.start);
+    }
+}
+
+// The pop-ups run a loop of their own and are children of the field: when the field goes while
+// one is open, the pop-up goes with it and nothing uses either after the loop.
+TEST_F(EditWidgetTest, DeletingTheFieldWhileAPopUpIsOpenClosesIt) {
+    for (const PopUpCase& c : kPopUps) {
+        SCOPED_TRACE(c.name);
+        auto* field = new TCEdit(window_.get());
+        field->setGeometry(120, 70, 150, 19);
+        field->SetStyle(c.style);
+        field->setText(QString::fromUtf8(c.start));
+        field->show();
+        Focus(field);
+        clock_.AdvanceTicks(1000);
+        QPointer<QWidget> opened;
+        EXPECT_TRUE(WhilePopUpOpen(c, field, [&](QWidget* popUp) {
+            opened = popUp;
+            delete field;
+        }));
+        EXPECT_TRUE(opened.isNull());
+        EXPECT_EQ(c.current(), nullptr);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
 }
 
 TEST_F(EditWidgetTest, LeavingADateFieldCompletesTheYearOrWarns) {
