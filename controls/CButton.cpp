@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <cmath>
 #include <optional>
 
 #include "controls/Accessibility.h"
@@ -94,7 +95,15 @@ void TCButton::ReleaseOthers() {
     }
 }
 
+void TCButton::SetGlyphSource(GlyphSource source) {
+    const QImage glyph = source ? source(1.0) : QImage();
+    SetGlyph(glyph);
+    glyphSource_ = std::move(source);
+}
+
 void TCButton::SetGlyph(const QImage& glyph) {
+    glyphSource_ = nullptr;
+    denseGlyph_ = QImage();
     glyph_ = glyph;
     transparentGlyph_ = TransparentGlyph(glyph);
     numGlyphs_ = NumGlyphsForGlyph(glyph.width(), glyph.height(), numGlyphs_);
@@ -217,7 +226,18 @@ void TCButton::paintEvent(QPaintEvent*) {
             DrawEmbossedGlyph(p, at, transparentGlyph_);
         } else {
             const int index = std::min(GlyphImageIndex(numGlyphs_, state), numGlyphs_ - 1);
-            p.drawImage(at, transparentGlyph_, QRect(index * glyphW, 0, glyphW, glyphH));
+            // The device really painted on: with QWidget::render() that is the target image,
+            // not the widget.
+            const qreal ratio = std::abs(p.deviceTransform().m22());
+            if (glyphSource_ && numGlyphs_ == 1 && ratio != 1.0) {
+                if (denseGlyph_.isNull() || denseGlyph_.devicePixelRatio() != ratio) {
+                    denseGlyph_ = TransparentGlyph(glyphSource_(ratio));
+                    denseGlyph_.setDevicePixelRatio(ratio);
+                }
+                p.drawImage(QRectF(at, QSizeF(glyphW, glyphH)), denseGlyph_);
+            } else {
+                p.drawImage(at, transparentGlyph_, QRect(index * glyphW, 0, glyphW, glyphH));
+            }
         }
     }
     if (!caption_.isEmpty()) {

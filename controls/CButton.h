@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QShortcut>
 #include <QWidget>
+#include <functional>
 
 #include "controls/ButtonLogic.h"
 #include "controls/ControlPaint.h"
@@ -46,6 +47,11 @@ class TCButton : public QWidget, private HoverTarget {
     QImage Glyph() const { return glyph_; }
     // NumGlyphs follows the glyph's width when it is a multiple of its height.
     void SetGlyph(const QImage& glyph);
+    // A single glyph drawn by code for a device pixel ratio (a standard image, say): the 1x
+    // picture is the glyph; on a denser device the picture drawn for its ratio is painted in
+    // the same place, so it stays sharp.
+    using GlyphSource = std::function<QImage(qreal devicePixelRatio)>;
+    void SetGlyphSource(GlyphSource source);
     ButtonLayout Layout() const { return layout_; }
     void SetLayout(ButtonLayout layout);
     int Margin() const { return margin_; }
@@ -109,6 +115,8 @@ class TCButton : public QWidget, private HoverTarget {
     bool parentColor_ = true;
     QImage glyph_;
     QImage transparentGlyph_;
+    GlyphSource glyphSource_;
+    QImage denseGlyph_;  // the source's picture for the last ratio other than 1 (transparent)
     ButtonLayout layout_ = ButtonLayout::GlyphTop;
     int margin_ = -1;
     int numGlyphs_ = 1;

@@ -153,12 +153,18 @@ TCPageControlOrderForm::TCPageControlOrderForm(const QStringList& rows,
     orderList_->setMinimumWidth(280 + 6);
 
     // Up and down: the triangles of the standard images turned.
-    const QImage right = StandardImage(28);
+    const auto turned = [](qreal degrees) {
+        return [degrees](qreal ratio) {
+            QImage image = StandardImage(28, ratio).transformed(QTransform().rotate(degrees));
+            image.setDevicePixelRatio(ratio);
+            return image;
+        };
+    };
     upButton_ = new TCButton(this);
-    upButton_->SetGlyph(right.transformed(QTransform().rotate(-90)));
+    upButton_->SetGlyphSource(turned(-90));
     upButton_->setToolTip(tr("Move up"));
     downButton_ = new TCButton(this);
-    downButton_->SetGlyph(right.transformed(QTransform().rotate(90)));
+    downButton_->SetGlyphSource(turned(90));
     downButton_->setToolTip(tr("Move down"));
     for (TCButton* b : {upButton_, downButton_}) b->setFixedSize(25, 25);
     connect(upButton_, &TCButton::clicked, this, [this] { orderList_->MoveItemUp(); });

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "PixelProbe.h"
 #include "controls/CButton.h"
 #include "controls/CEdit.h"
 #include "controls/CGroupBox.h"
@@ -27,8 +28,9 @@
 namespace tw::controls {
 namespace {
 
-const QRgb kOutside = qRgb(255, 0, 255);  // no control paints magenta
-constexpr int kMargin = 4;                // logical pixels of kOutside around the control
+using namespace test;
+
+constexpr int kMargin = 4;  // logical pixels of kOutside around the control
 const qreal kRatios[] = {1.0, 1.25, 1.5, 2.0};
 
 QImage RenderAt(QWidget* control, qreal ratio) {
@@ -39,34 +41,6 @@ QImage RenderAt(QWidget* control, qreal ratio) {
     image.fill(kOutside);
     control->render(&image, QPoint(kMargin, kMargin), QRegion(), QWidget::DrawChildren);
     return image;
-}
-
-void SaveShot(const QImage& image, const QString& name) {
-    const QByteArray dir = qgetenv("TW_SHOT_DIR");
-    if (dir.isEmpty()) return;
-    QDir().mkpath(QString::fromLocal8Bit(dir));
-    image.save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
-}
-
-// One side of a frame, walked from a point inside the control outward.
-struct Side {
-    int run = 0;        // device pixels of the border colour
-    QRgb beyond = 0;    // the first pixel after them
-    int beyondAt = -1;  // where that is (x for left and right, y for top and bottom)
-};
-
-Side Walk(const QImage& image, QPoint from, QPoint step, QRgb border) {
-    Side side;
-    QPoint at = from;
-    const auto inside = [&] { return image.rect().contains(at); };
-    while (inside() && image.pixel(at) != border) at += step;
-    while (inside() && image.pixel(at) == border) {
-        ++side.run;
-        at += step;
-    }
-    side.beyond = inside() ? image.pixel(at) : kOutside;
-    side.beyondAt = step.x() != 0 ? at.x() : at.y();
-    return side;
 }
 
 struct FrameCase {
@@ -295,6 +269,26 @@ TEST(DevicePixels, TheToolbarsPicturesAreSharpAt2x) {
     SaveShot(close2x, QStringLiteral("image-2x-close"));
     EXPECT_GT(singleSteps(close2x),
               singleSteps(StandardImage(TCImageList::kCloseImage).scaled(32, 32)));
+}
+
+// A button whose glyph is a standard image drawn by code (the page order dialog's arrows): on a
+// 2x device it paints the 2x picture, on a 1x device the 1x one.
+TEST(DevicePixels, AButtonPaintsItsGlyphSourceAtTheRatio) {
+    QWidget form;
+    auto* button = new TCButton(&form);
+    button->setGeometry(0, 0, 25, 25);
+    constexpr int kArrow = 28;
+    button->SetGlyphSource([](qreal ratio) { return StandardImage(kArrow, ratio); });
+    EXPECT_EQ(button->Glyph(), StandardImage(kArrow));
+    const QImage two = RenderAt(button, 2.0);
+    SaveShot(two, QStringLiteral("glyph-button-2x"));
+    EXPECT_NE(Find(two, StandardImage(kArrow, 2.0)), QPoint(-1, -1));
+    EXPECT_EQ(Find(two, StandardImage(kArrow).scaled(32, 32)), QPoint(-1, -1));
+    const QImage one = RenderAt(button, 1.0);
+    EXPECT_NE(Find(one, StandardImage(kArrow)), QPoint(-1, -1));
+    // A glyph set as an image afterwards replaces the source.
+    button->SetGlyph(StandardImage(3));
+    EXPECT_NE(Find(RenderAt(button, 2.0), StandardImage(3).scaled(32, 32)), QPoint(-1, -1));
 }
 
 }  // namespace
