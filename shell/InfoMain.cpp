@@ -63,8 +63,8 @@ void TInfoMainForm::BuildControls() {
     CToolBar1_ = new controls::TCToolBar(this);
     CToolBar1_->setObjectName("CToolBar1");
     CToolBar1_->addSeparator();
-    DoClose_ = new QAction(CImageList1_->Icon(controls::TCImageList::kCloseImage), "Close window",
-                           this);
+    DoClose_ =
+        new QAction(CImageList1_->Icon(controls::TCImageList::kCloseImage), "Close window", this);
     DoClose_->setObjectName("DoClose");
     DoClose_->setToolTip("Close window");
     connect(DoClose_, &QAction::triggered, this, &TInfoMainForm::DoCloseExecute);
@@ -90,11 +90,18 @@ void TInfoMainForm::BuildControls() {
     // Contact details in two columns.
     auto* contacts = new QGridLayout();
     contacts->setContentsMargins(16, 4, 16, 4);
-    const char* left[] = {"Vek Orvane.solutions", "Service and support", "", "Phone:", "E-mail:",
-                          "Web:", "Hours:", ""};
-    const char* right[] = {"Tarnwick Interface", "for the QEL control module", "",
-                           "see your service contract", "support (at) vek-orvane.example",
-                           "vek-orvane.example", "Mon-Fri 8:00-17:00"};
+    const char* left[] = {"Vek Orvane.solutions",
+                          "Service and support",
+                          "",
+                          "Phone:",
+                          "E-mail:",
+                          "Web:",
+                          "Hours:",
+                          ""};
+    const char* right[] = {
+        "Tarnwick Interface",        "for the QEL control module",      "",
+        "see your service contract", "support (at) vek-orvane.example", "vek-orvane.example",
+        "Mon-Fri 8:00-17:00"};
     QFont bold = font();
     bold.setBold(true);
     int row = 0;
@@ -113,7 +120,7 @@ void TInfoMainForm::BuildControls() {
 
     VersionBtn_ = new controls::TCButton(this);
     VersionBtn_->setObjectName("VersionBtn");
-    VersionBtn_->SetCaption("Firmware version");
+    VersionBtn_->SetCaption("&Firmware version");
     VersionBtn_->setFont(bold);
     VersionBtn_->setFixedSize(151, 25);
     connect(VersionBtn_, &controls::TCButton::clicked, this, &TInfoMainForm::VersionBtnClick);
@@ -146,8 +153,8 @@ void TInfoMainForm::VersionBtnClick() {
             QString::fromStdString(FirmwareVersionText(reply[6], reply[7], reply[8])),
             controls::mtInformation, controls::kMbOKOnly, 0);
     } else {
-        controls::ShowMsgDlg("Error reading Version", controls::mtInformation,
-                             controls::kMbOKOnly, 0);
+        controls::ShowMsgDlg("Error reading Version", controls::mtInformation, controls::kMbOKOnly,
+                             0);
     }
 }
 

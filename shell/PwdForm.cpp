@@ -32,11 +32,11 @@ TPWDForm::TPWDForm(const ProgramSettings& settings, QWidget* parent)
 
     CButton1_ = new controls::TCButton(this);
     CButton1_->setObjectName("CButton1");
-    CButton1_->SetCaption("OK");
+    CButton1_->SetCaption("&OK");
     CButton1_->setGeometry(96, 64, 100, 25);
     CButton2_ = new controls::TCButton(this);
     CButton2_->setObjectName("CButton2");
-    CButton2_->SetCaption("Cancel");
+    CButton2_->SetCaption("&Cancel");
     CButton2_->setGeometry(206, 64, 100, 25);
     connect(CButton1_, &controls::TCButton::clicked, this, &TPWDForm::CButton1Click);
     connect(CButton2_, &controls::TCButton::clicked, this, &TPWDForm::CButton2Click);
@@ -52,8 +52,8 @@ TPWDForm::~TPWDForm() {
 void TPWDForm::CButton1Click() {
     tag_ = 0;
     std::string typed = PWD_->text().toUpper().toStdString();
-    tag_ = AccessLevelForPassword(typed, settings_.passwordLevel1Hash,
-                                  settings_.passwordLevel2Hash);
+    tag_ =
+        AccessLevelForPassword(typed, settings_.passwordLevel1Hash, settings_.passwordLevel2Hash);
     WipeString(typed);
     if (tag_ == 0) {
         controls::ShowMsgDlg("Invalid value for password.", controls::mtInformation,

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 #include <memory>
+#include <set>
 
 #include "ShellFixture.h"
 #include "controls/CButton.h"
@@ -36,11 +38,9 @@ TEST(PasswordDialog, TypedPasswords) {
         int level;
     };
     const Case cases[] = {
-        {"service", true, 1},       // typing is case-insensitive
-        {"Workshop1", true, 2},
-        {"WORKSHOP1 ", false, 0},   // a trailing blank is no match
-        {"", false, 0},
-        {"wrong", false, 0},
+        {"service", true, 1},                              // typing is case-insensitive
+        {"Workshop1", true, 2}, {"WORKSHOP1 ", false, 0},  // a trailing blank is no match
+        {"", false, 0},         {"wrong", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -124,6 +124,49 @@ TEST(InfoWindow, FirmwareVersion) {
     QTest::mouseClick(info.VersionBtn(), Qt::LeftButton);
     ASSERT_EQ(f.messages.size(), 2u);
     EXPECT_EQ(f.messages[1].text, "Error reading Version");
+}
+
+// Every button of the password dialog and of the Info window has an accelerator of its own
+// (Alt and the marked letter), which presses it.
+TEST(DialogAccelerators, EachButtonHasItsOwnAcceleratorWhichPressesIt) {
+    InfoFixture f;
+    TPWDForm password(PasswordSettings());
+    TInfoMainForm info(f.program);
+    for (QWidget* window : {static_cast<QWidget*>(&password), static_cast<QWidget*>(&info)}) {
+        SCOPED_TRACE(window->metaObject()->className());
+        const auto buttons = window->findChildren<controls::TCButton*>();
+        EXPECT_FALSE(buttons.isEmpty());
+        std::set<QString> letters;
+        for (const controls::TCButton* b : buttons) {
+            const QKeySequence key = QKeySequence::mnemonic(b->Caption());
+            EXPECT_FALSE(key.isEmpty()) << b->objectName().toStdString();
+            EXPECT_TRUE(letters.insert(key.toString()).second)
+                << key.toString().toStdString() << " twice";
+        }
+    }
+
+    const auto activate = [](QWidget* window) {
+        window->show();
+        QApplication::setActiveWindow(window);
+        return QTest::qWaitForWindowActive(window);
+    };
+    ASSERT_TRUE(activate(&password));
+    QTest::keyClicks(password.PWD(), "workshop1");
+    QTest::keyClick(&password, Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(password.result(), QDialog::Accepted);
+    EXPECT_EQ(password.Tag(), 2);
+
+    TPWDForm cancelled(PasswordSettings());
+    ASSERT_TRUE(activate(&cancelled));
+    QTest::keyClicks(cancelled.PWD(), "workshop1");
+    QTest::keyClick(&cancelled, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(cancelled.result(), QDialog::Rejected);
+    EXPECT_EQ(cancelled.Tag(), 0);
+
+    ASSERT_TRUE(activate(&info));
+    QTest::keyClick(&info, Qt::Key_F, Qt::AltModifier);
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_EQ(f.messages[0].text, "Version: 1.05");
 }
 
 TEST(InfoWindow, NothingWithoutABox) {
