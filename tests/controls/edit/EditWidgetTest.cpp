@@ -506,6 +506,24 @@ TEST_F(EditWidgetTest, ClickingTheButtonWhileThePickerIsOpenClosesItWithoutReope
     EXPECT_EQ(edit_->text(), "15.03.2024");
 }
 
+// The same through the window system: Qt closes the pop-up on the press; the press is not
+// handed on to the button, which would open the picker again.
+TEST_F(EditWidgetTest, PressingTheDropButtonWhileThePickerIsOpenClosesItWithoutReopening) {
+    edit_->SetStyle(ceDate);
+    edit_->setText("15.03.2024");
+    int dropDowns = 0;
+    edit_->OnDropDown = [&](TCEdit*) { ++dropDowns; };
+    EXPECT_TRUE(PressWithPicker(Qt::Key_F4, [&](TCEditDateSelectForm*) {
+        const QPoint button = edit_->mapTo(window_.get(), QPoint(edit_->width() - 4, 9));
+        QTest::mousePress(window_->windowHandle(), Qt::LeftButton, {}, button);
+        QTest::mouseRelease(window_->windowHandle(), Qt::LeftButton, {}, button);
+    }));
+    QTest::qWait(50);
+    EXPECT_EQ(TCDropDownForm::Current(), nullptr);
+    EXPECT_EQ(dropDowns, 1);
+    EXPECT_EQ(edit_->text(), "15.03.2024");
+}
+
 TEST_F(EditWidgetTest, TheDropButtonOpensThePicker) {
     edit_->SetStyle(ceDate);
     int dropDowns = 0;
