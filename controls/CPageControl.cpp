@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <QTransform>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "controls/CButton.h"
 #include "controls/CImageList.h"
@@ -117,13 +118,19 @@ void TCPageControl::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QColor face = ButtonFaceColor();
     const int top = page.top() - 4 >= 0 ? page.top() - 4 : page.top();
-    p.setPen(face);
-    p.drawLine(page.left(), top, page.left(), page.bottom());
-    p.setPen(QPen(face, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    const QPointF edge[] = {{page.left() + 1.0, page.bottom() - 0.0},
-                            {page.right() - 0.0, page.bottom() - 0.0},
-                            {page.right() - 0.0, static_cast<double>(top)}};
-    p.drawPolyline(edge, 3);
+    // In device pixels: the left column, the two bottom rows and the two right columns (these
+    // from a row above the top, as the square cap of a 2-pixel line would). On a scaled device
+    // the style draws its edge with a pen of one device pixel, which may fall into the device
+    // pixel before those rows and columns: that one is covered as well.
+    const QRect d = DeviceRect(
+        p, QRectF(QPoint(page.left(), top), QPoint(page.right() + 1, page.bottom() + 1)));
+    const int extra = std::abs(p.deviceTransform().m22()) != 1.0 ? 1 : 0;
+    const int bottom = DeviceRect(p, QRectF(0, page.bottom() - 1, 1, 2)).top() - extra;
+    const int right = DeviceRect(p, QRectF(page.right() - 1, 0, 2, 1)).left() - extra;
+    const int aboveTop = DeviceRect(p, QRectF(0, top - 1, 1, 1)).top();
+    FillDeviceRect(p, QRect(d.left(), d.top(), DeviceLineWidth(p), d.height()), face);
+    FillDeviceRect(p, QRect(QPoint(d.left(), bottom), d.bottomRight()), face);
+    FillDeviceRect(p, QRect(QPoint(right, aboveTop), d.bottomRight()), face);
 }
 
 TCPageControlOrderForm::TCPageControlOrderForm(const QStringList& rows,

@@ -15,8 +15,10 @@
 #include "controls/CEdit.h"
 #include "controls/CGroupBox.h"
 #include "controls/CImageList.h"
+#include "controls/CPageControl.h"
 #include "controls/CPanel.h"
 #include "controls/CToolBar.h"
+#include "controls/ControlPaint.h"
 #include "controls/StandardImages.h"
 #include "controls/Theme.h"
 
@@ -116,6 +118,34 @@ TEST_F(ScreenRatio, FramesAreEquallyThickAndReachTheEdge) {
             EXPECT_EQ(top.beyondAt, edges.top() - 1);
         }
     }
+}
+
+// The page control paints its page's 3-D edge over in button face so that the page looks flat:
+// on the scaled screen no device pixel of that edge may show at the left, right or bottom.
+TEST(ScreenRatioPages, ThePageControlsPageIsFlatToItsLastDevicePixel) {
+    ASSERT_TRUE(kScaled);
+    TCPageControl pages;
+    pages.resize(300, 150);
+    pages.addTab(new QWidget, "Diagram");
+    pages.addTab(new QWidget, "Debug");
+    pages.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pages));
+    const QImage shot = pages.grab().toImage();
+    SaveShot(shot, QStringLiteral("screen-pagecontrol"));
+    const QRgb face = ButtonFaceColor().rgb();
+    const QRgb inside = shot.pixel(shot.width() / 2, shot.height() / 2);
+    const int midY = shot.height() * 2 / 3;
+    const int midX = shot.width() / 2;
+    // From the middle of the page to each edge: the page's own colour, then face to the end.
+    const auto onlyFaceFrom = [&](QPoint at, QPoint step) {
+        while (shot.rect().contains(at) && shot.pixel(at) == inside) at += step;
+        int other = 0;
+        for (; shot.rect().contains(at); at += step) other += shot.pixel(at) != face;
+        return other;
+    };
+    EXPECT_EQ(onlyFaceFrom({midX, midY}, {-1, 0}), 0) << "left";
+    EXPECT_EQ(onlyFaceFrom({midX, midY}, {1, 0}), 0) << "right";
+    EXPECT_EQ(onlyFaceFrom({midX, midY}, {0, 1}), 0) << "bottom";
 }
 
 TEST_F(ScreenRatio, TheToolbarShowsThePicturesDrawnForTheRatio) {
