@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -298,6 +299,30 @@ TEST_F(EditWidgetTest, APressOutsideAPopUpClosesItAndKeepsTheFieldsValue) {
         QApplication::processEvents();
         EXPECT_EQ(c.current(), nullptr);
         EXPECT_EQ(edit_->text().toStdString(), c.start);
+    }
+}
+
+// A field near the bottom-right corner of the screen: each pop-up stays on the screen (the
+// drop-downs open above the field and shifted left).
+TEST_F(EditWidgetTest, PopUpsStayOnTheScreenNearItsCorner) {
+    const QRect screen = window_->screen()->geometry();
+    window_->move(screen.right() - 280, screen.bottom() - 70);
+    QApplication::processEvents();
+    ASSERT_TRUE(screen.contains(QRect(edit_->mapToGlobal(QPoint(0, 0)), edit_->size())));
+    for (const PopUpCase& c : kPopUps) {
+        SCOPED_TRACE(c.name);
+        edit_->SetStyle(c.style);
+        edit_->setText(QString::fromUtf8(c.start));
+        Focus(edit_);
+        clock_.AdvanceTicks(1000);
+        EXPECT_TRUE(WhilePopUpOpen(c, edit_, [&](QWidget* popUp) {
+            EXPECT_TRUE(screen.contains(popUp->frameGeometry()))
+                << popUp->frameGeometry().x() << "," << popUp->frameGeometry().y() << " "
+                << popUp->width() << "x" << popUp->height();
+            popUp->close();
+        }));
+        QApplication::processEvents();
+        EXPECT_EQ(c.current(), nullptr);
     }
 }
 
