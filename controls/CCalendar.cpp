@@ -33,6 +33,9 @@ void DrawCentredNumber(QPainter& p, const QRect& rect, const QString& text) {
 
 QColor CalendarColor() { return QColor(215, 215, 200); }
 
+// Sunday's name in a red dark enough to be read on the calendar's fill (5:1; pure red is 2.7:1).
+QColor SundayColor() { return QColor(176, 0, 0); }
+
 // ---- TCDateGrid ----
 
 TCDateGrid::TCDateGrid(TCCalendar* calendar) : QWidget(calendar), calendar_(calendar) {
@@ -145,8 +148,9 @@ void TCDateGrid::paintEvent(QPaintEvent*) {
             }
             if (day == 0) continue;
             if (currentMonth && day == today.day()) {
+                // Black on red reads at 5.3:1, white on red at 4.0:1.
                 p.fillRect(cell, Qt::red);
-                textColor = Qt::white;
+                textColor = Qt::black;
             }
             p.setPen(textColor);
             DrawCentredNumber(p, cell, QString::number(day));
@@ -274,7 +278,7 @@ void TCCalendar::paintEvent(QPaintEvent*) {
                QString::fromStdString(FormatDateTime("mmmm yyyy", shown)));
     p.setFont(font());
     for (int i = 0; i < 7; ++i) {
-        p.setPen(i == 6 ? QColor(Qt::red) : caption);
+        p.setPen(i == 6 ? SundayColor() : caption);
         p.drawText(QRect(QPoint(25 + 22 * i, 35), QPoint(width(), 55)),
                    Qt::AlignLeft | Qt::AlignTop, DayNames()[static_cast<size_t>(i)]);
     }

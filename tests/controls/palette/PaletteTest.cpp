@@ -18,13 +18,14 @@
 #include <memory>
 
 #include "controls/CButton.h"
+#include "controls/CCalendar.h"
 #include "controls/CComboBoxSelect.h"
 #include "controls/CEdit.h"
 #include "controls/CGroupBox.h"
 #include "controls/CLabel.h"
 #include "controls/CListview.h"
-#include "controls/CMsgDlg.h"
 #include "controls/CMemo.h"
+#include "controls/CMsgDlg.h"
 #include "controls/CPageControl.h"
 #include "controls/CPanel.h"
 #include "controls/CRadioButton.h"
@@ -161,45 +162,52 @@ TEST_P(PaletteTest, EveryTextIsLegibleOnItsFill) {
     auto* edit = new TCEdit(&form);
     edit->setGeometry(110, 10, 150, 19);
     edit->cLabel()->SetWidth(95);
-    subjects.push_back({"edit", edit, [edit](bool on) { edit->setText(on ? "Text 123" : ""); },
-                        all});
-    subjects.push_back({"edit caption", edit->cLabel(),
+    subjects.push_back(
+        {"edit", edit, [edit](bool on) { edit->setText(on ? "Text 123" : ""); }, all});
+    subjects.push_back({"edit caption",
+                        edit->cLabel(),
                         [edit](bool on) { edit->cLabel()->SetCaption(on ? "Serial" : ""); },
                         {State::Normal}});
     auto* date = new TCEdit(&form);
     date->setGeometry(110, 40, 150, 19);
     date->SetStyle(ceDate);
     date->SetLabelPosition(clpHide);
-    const QString today = QString::fromStdString(FormatDateTime(GlobalFormatSettings().shortDateFormat, Now()));
+    const QString today =
+        QString::fromStdString(FormatDateTime(GlobalFormatSettings().shortDateFormat, Now()));
     subjects.push_back(
         {"date edit", date, [date, today](bool on) { date->setText(on ? today : ""); }, all});
 
     auto* label = new TCLabel(&form);
     label->setGeometry(10, 70, 250, 19);
-    subjects.push_back(
-        {"label", label, [label](bool on) { label->SetCaption(on ? "Log" : ""); }, {State::Normal}});
+    subjects.push_back({"label",
+                        label,
+                        [label](bool on) { label->SetCaption(on ? "Log" : ""); },
+                        {State::Normal}});
 
     auto* button = new TCButton(&form);
     button->setGeometry(10, 100, 120, 25);
-    subjects.push_back(
-        {"button", button, [button](bool on) { button->SetCaption(on ? "Read Settings" : ""); },
-         {State::Normal, State::Focused, State::Pressed, State::Disabled}});
+    subjects.push_back({"button",
+                        button,
+                        [button](bool on) { button->SetCaption(on ? "Read Settings" : ""); },
+                        {State::Normal, State::Focused, State::Pressed, State::Disabled}});
     auto* coloured = new TCButton(&form);
     coloured->setGeometry(140, 100, 120, 25);
     coloured->SetColor(QColor(235, 235, 225));
-    subjects.push_back({"button with a colour", coloured,
+    subjects.push_back({"button with a colour",
+                        coloured,
                         [coloured](bool on) { coloured->SetCaption(on ? "Write" : ""); },
                         {State::Normal}});
 
     auto* check = new TCCheckBox(&form);
     check->setGeometry(10, 135, 120, 17);
     check->SetChecked(true);
-    subjects.push_back({"check box", check,
-                        [check](bool on) { check->SetCaption(on ? "Alarm on" : ""); }, all});
+    subjects.push_back(
+        {"check box", check, [check](bool on) { check->SetCaption(on ? "Alarm on" : ""); }, all});
     auto* creamCheck = new TCCheckBox(&form);
     creamCheck->setGeometry(140, 135, 120, 17);
     creamCheck->SetColor(QColor(239, 233, 224));
-    subjects.push_back({"check box with a colour", creamCheck,
+    subjects.push_back({"check box with a colour",
+                        creamCheck,
                         [creamCheck](bool on) { creamCheck->SetCaption(on ? "Motion" : ""); },
                         {State::Normal}});
     auto* radio = new TCRadioButton(&form);
@@ -210,20 +218,22 @@ TEST_P(PaletteTest, EveryTextIsLegibleOnItsFill) {
 
     auto* group = new TCGroupBox(&form);
     group->setGeometry(280, 10, 260, 80);
-    subjects.push_back({"group box", group,
+    subjects.push_back({"group box",
+                        group,
                         [group](bool on) { group->SetCaption(on ? "Temperature Alarm" : ""); },
                         {State::Normal, State::Disabled}});
     auto* inGroup = new TCCheckBox(group);
     inGroup->setGeometry(10, 30, 200, 17);
-    subjects.push_back({"check box in a group", inGroup,
+    subjects.push_back({"check box in a group",
+                        inGroup,
                         [inGroup](bool on) { inGroup->SetCaption(on ? "Temperature" : ""); },
                         {State::Normal}});
 
     auto* panel = new TCPanel(&form);
     panel->setGeometry(280, 100, 260, 41);
     panel->setFocusPolicy(Qt::StrongFocus);
-    subjects.push_back({"panel", panel,
-                        [panel](bool on) { panel->SetCaption(on ? "Please wait" : ""); }, all});
+    subjects.push_back(
+        {"panel", panel, [panel](bool on) { panel->SetCaption(on ? "Please wait" : ""); }, all});
 
     auto* memo = new TCMemo(&form);
     memo->setGeometry(10, 190, 250, 60);
@@ -257,7 +267,8 @@ TEST_P(PaletteTest, EveryTextIsLegibleOnItsFill) {
     auto* pages = new TCPageControl(&form);
     pages->setGeometry(10, 330, 300, 80);
     pages->addTab(new QWidget, "Diagram");
-    subjects.push_back({"page control", pages,
+    subjects.push_back({"page control",
+                        pages,
                         [pages](bool on) { pages->setTabText(0, on ? "Diagram" : ""); },
                         {State::Normal}});
 
@@ -265,7 +276,8 @@ TEST_P(PaletteTest, EveryTextIsLegibleOnItsFill) {
     TComboBoxSelectForm pick(edit, {"J", "N"}, "N", 150);
     auto* pickList = pick.findChild<QListWidget*>();
     ASSERT_NE(pickList, nullptr);
-    subjects.push_back({"drop-down list", &pick,
+    subjects.push_back({"drop-down list",
+                        &pick,
                         [pickList](bool on) { pickList->item(0)->setText(on ? "J" : ""); },
                         {State::Normal}});
 
@@ -299,8 +311,7 @@ TEST_P(PaletteTest, EveryTextIsLegibleOnItsFill) {
             s.showText(true);
             if (state == State::Pressed) QTest::mouseRelease(target, Qt::LeftButton, {}, centre);
             target->setEnabled(true);
-            const QRect area(s.widget->mapTo(s.widget->window(), QPoint(0, 0)),
-                             s.widget->size());
+            const QRect area(s.widget->mapTo(s.widget->window(), QPoint(0, 0)), s.widget->size());
             if (!shotDir.isEmpty()) {
                 QDir().mkpath(QString::fromLocal8Bit(shotDir));
                 with.copy(area.adjusted(-4, -4, 4, 4))
@@ -316,8 +327,8 @@ TEST_P(PaletteTest, EveryTextIsLegibleOnItsFill) {
             // least 2:1, what the embossed captions reach in the light palette (a dark palette's
             // shadow colour on its dark face reached 1.3).
             const double needed = state == State::Disabled ? 2.0 : 4.5;
-            EXPECT_GE(m.ratio, needed) << "text " << Hex(m.text).toStdString() << " on "
-                                       << Hex(m.fill).toStdString();
+            EXPECT_GE(m.ratio, needed)
+                << "text " << Hex(m.text).toStdString() << " on " << Hex(m.fill).toStdString();
             std::printf("%-6s %-24s %-9s %5.2f  text %s on %s\n", GetParam().name, s.name,
                         StateName(state), m.ratio, qPrintable(Hex(m.text)),
                         qPrintable(Hex(m.fill)));
@@ -327,6 +338,41 @@ TEST_P(PaletteTest, EveryTextIsLegibleOnItsFill) {
         elsewhere->setFocus();
         edit->setFocus();
         form.grab().save(QString::fromLocal8Bit(shotDir) + "/window-" + GetParam().name + ".png");
+    }
+}
+
+// The date picker's fixed colours: Sunday's name on the calendar's fill and today's number on its
+// red cell. A uniform image of the fill stands for the picture without the text.
+TEST(CalendarColours, SundayAndTodayAreLegible) {
+    TCCalendar calendar;
+    calendar.GoToDate(TCCalendar::Today());
+    const QImage with = calendar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto uniform = [&with](const QColor& fill) {
+        QImage image(with.size(), QImage::Format_RGB32);
+        image.fill(fill);
+        return image;
+    };
+    const TCDateGrid* grid = calendar.Grid();
+    QRect todayCell;
+    for (int row = 0; row < TCDateGrid::kRows; ++row)
+        for (int column = 0; column < TCDateGrid::kColumns; ++column)
+            if (grid->Month().DayAt(column, row) == TCCalendar::Today().day())
+                todayCell = grid->CellRect(column, row).translated(grid->pos());
+    ASSERT_TRUE(todayCell.isValid());
+    struct Case {
+        const char* name;
+        QRect area;
+        QColor fill;
+    };
+    const Case cases[] = {
+        {"Sunday", QRect(25 + 22 * 6, 35, 20, 14), CalendarColor()},
+        {"today", todayCell.adjusted(1, 1, -1, -1), QColor(Qt::red)},
+    };
+    for (const Case& c : cases) {
+        const TextMeasure m = MeasureText(with, uniform(c.fill), c.area);
+        ASSERT_GE(m.changed, kCorePixels) << c.name << ": no text found";
+        EXPECT_GE(m.ratio, 4.5) << c.name << ": text " << Hex(m.text).toStdString() << " on "
+                                << Hex(m.fill).toStdString();
     }
 }
 
