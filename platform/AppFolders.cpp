@@ -6,10 +6,14 @@
 
 #include "platform/ProgramFolder.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <pwd.h>
 #include <unistd.h>
 #endif
+#include <algorithm>
+#include <cctype>
 
 // The folder `cmake --install` puts the programs into; set by the build.
 #ifndef TW_INSTALL_BINDIR
@@ -41,6 +45,37 @@ std::string WithoutTrailingSeparators(std::string folder) {
     return folder;
 }
 
+// Windows paths: a drive ("C:\...") or a share ("\\server\...").
+bool IsWindowsAbsolute(const std::string& path) {
+    if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+        (path[2] == '\\' || path[2] == '/'))
+        return true;
+    return path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && path[0] == path[1];
+}
+
+std::string WindowsJoin(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    const char last = folder.back();
+    return last == '\\' || last == '/' ? folder + name : folder + '\\' + name;
+}
+
+// %VARIABLE%\Tarnwick when the variable holds an absolute Windows path.
+std::string WindowsBase(const FolderEnvironment& env, const char* variable) {
+    const std::string value = env.getEnv ? env.getEnv(variable) : std::string();
+    if (!IsWindowsAbsolute(value)) return {};
+    return WindowsJoin(value, kWindowsAppFolderName);
+}
+
+// Lower case, "/" as "\", no trailing separator: for comparing Windows folders.
+std::string ComparableWindowsFolder(const std::string& folder) {
+    std::string out = WithoutTrailingSeparators(folder);
+    for (char& c : out) {
+        if (c == '/') c = '\\';
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string AppFolders::WorkFolder() const { return JoinPath(dataFolder, "Work"); }
@@ -48,11 +83,13 @@ std::string AppFolders::WorkFolder() const { return JoinPath(dataFolder, "Work")
 std::string AppFolders::DataLogFolder() const { return JoinPath(dataFolder, "DataLog"); }
 
 std::string UserConfigFolder(const FolderEnvironment& env) {
+    if (env.windowsLayout) return WindowsBase(env, "APPDATA");
     const std::string base = XdgBase(env, "XDG_CONFIG_HOME", ".config");
     return base.empty() ? base : PosixJoin(base, kAppFolderName);
 }
 
 std::string UserDataFolder(const FolderEnvironment& env) {
+    if (env.windowsLayout) return WindowsBase(env, "LOCALAPPDATA");
     const std::string base = XdgBase(env, "XDG_DATA_HOME", ".local/share");
     return base.empty() ? base : PosixJoin(base, kAppFolderName);
 }
@@ -62,6 +99,10 @@ std::vector<std::string> SettingsCandidates(const std::string& programFolder,
     std::vector<std::string> candidates;
     if (!programFolder.empty()) candidates.push_back(JoinPath(programFolder, kSettingsFileName));
     const std::string user = UserConfigFolder(env);
+    if (env.windowsLayout) {
+        if (!user.empty()) candidates.push_back(WindowsJoin(user, kSettingsFileName));
+        return candidates;
+    }
     if (!user.empty()) candidates.push_back(PosixJoin(user, kSettingsFileName));
     candidates.push_back(PosixJoin(kSystemConfigFolder, kSettingsFileName));
     return candidates;
@@ -80,7 +121,11 @@ AppFolders ChooseAppFolders(const std::string& programFolder, const FolderEnviro
     const std::vector<std::string> candidates = SettingsCandidates(programFolder, env);
     // None there: name the per-user file, the one a user would create (the defaults apply).
     const std::string user = UserConfigFolder(env);
-    folders.settingsPath = user.empty() ? candidates.back() : PosixJoin(user, kSettingsFileName);
+    if (!user.empty())
+        folders.settingsPath = env.windowsLayout ? WindowsJoin(user, kSettingsFileName)
+                                                 : PosixJoin(user, kSettingsFileName);
+    else if (!candidates.empty())
+        folders.settingsPath = candidates.back();
     for (const std::string& candidate : candidates) {
         if (env.fileExists && env.fileExists(candidate)) {
             folders.settingsPath = candidate;
@@ -104,6 +149,22 @@ bool IsSystemProgramFolder(const std::string& folder) {
     return false;
 }
 
+bool IsUnderWindowsProgramFiles(const std::string& folder,
+                                const std::function<std::string(const std::string&)>& getEnv) {
+    if (!getEnv) return false;
+    const std::string plain = ComparableWindowsFolder(folder);
+    if (plain.empty()) return false;
+    for (const char* variable : {"ProgramFiles", "ProgramW6432", "ProgramFiles(x86)"}) {
+        const std::string root = ComparableWindowsFolder(getEnv(variable));
+        if (!IsWindowsAbsolute(root)) continue;
+        if (plain == root) return true;
+        if (plain.size() > root.size() && plain.compare(0, root.size(), root) == 0 &&
+            plain[root.size()] == '\\')
+            return true;
+    }
+    return false;
+}
+
 FolderEnvironment SystemFolderEnvironment() {
     FolderEnvironment env;
     env.getEnv = [](const std::string& name) {
@@ -123,8 +184,23 @@ FolderEnvironment SystemFolderEnvironment() {
     };
     env.isWritableFolder = [](const std::string& folder) {
 #if defined(_WIN32)
-        (void)folder;
-        return true;
+        const auto variable = [](const std::string& name) {
+            const char* value = std::getenv(name.c_str());
+            return value ? std::string(value) : std::string();
+        };
+        if (IsUnderWindowsProgramFiles(folder, variable)) return false;
+        // Permissions on Windows are access control lists: creating a file is the one sure test.
+        const std::wstring probe =
+            PathFromUtf8(WindowsJoin(folder, ".tarnwick-write-test")).wstring();
+        const HANDLE h =
+            ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(h);
+            return true;
+        }
+        // Another program may be probing at the same moment: the name being taken proves it.
+        return ::GetLastError() == ERROR_FILE_EXISTS;
 #else
         if (IsSystemProgramFolder(folder)) return false;
         return ::access(folder.c_str(), W_OK | X_OK) == 0;

@@ -5,6 +5,9 @@
 // Installed layout: when it is not (a package in /usr/bin), the settings file is the first that
 // exists of the one beside the program, $XDG_CONFIG_HOME/tarnwick/tarnwick.ini and
 // /etc/tarnwick/tarnwick.ini, and "Work" and "DataLog" live in $XDG_DATA_HOME/tarnwick/.
+// On Windows the installed layout is that of a program under Program Files (or any folder it may
+// not write to): the settings file beside the program (the installer puts one there) or else
+// %APPDATA%\Tarnwick\tarnwick.ini, and "Work" and "DataLog" in %LOCALAPPDATA%\Tarnwick\.
 // Everything the choice looks at comes through FolderEnvironment, so tests can set it.
 #pragma once
 
@@ -18,6 +21,8 @@ inline constexpr const char* kSettingsFileName = "tarnwick.ini";
 // The per-user and system folders of the installed layout are named after the package.
 inline constexpr const char* kAppFolderName = "tarnwick";
 inline constexpr const char* kSystemConfigFolder = "/etc/tarnwick";
+// On Windows the per-user folders carry the program's name as Windows users see it.
+inline constexpr const char* kWindowsAppFolderName = "Tarnwick";
 
 // What the folder choice looks at. The running programs use SystemFolderEnvironment().
 struct FolderEnvironment {
@@ -29,6 +34,12 @@ struct FolderEnvironment {
     std::function<bool(const std::string& folder)> isWritableFolder;
     // True when a file (not a folder) exists at this path.
     std::function<bool(const std::string& path)> fileExists;
+    // Windows folders (%APPDATA%, %LOCALAPPDATA%, no /etc) instead of the XDG ones.
+#if defined(_WIN32)
+    bool windowsLayout = true;
+#else
+    bool windowsLayout = false;
+#endif
 };
 
 struct AppFolders {
@@ -44,9 +55,10 @@ struct AppFolders {
 };
 
 // $XDG_CONFIG_HOME/tarnwick (or ~/.config/tarnwick); "" when neither is known. A relative
-// $XDG_* value is ignored, as the XDG base directory rules ask.
+// $XDG_* value is ignored, as the XDG base directory rules ask. Windows: %APPDATA%\Tarnwick.
 std::string UserConfigFolder(const FolderEnvironment& env);
 // $XDG_DATA_HOME/tarnwick (or ~/.local/share/tarnwick); "" when neither is known.
+// Windows: %LOCALAPPDATA%\Tarnwick.
 std::string UserDataFolder(const FolderEnvironment& env);
 
 // The settings files of the installed layout, in the order they are looked up (the one beside
@@ -62,7 +74,9 @@ AppFolders ChooseAppFolders(const std::string& programFolder, const FolderEnviro
 // The process environment, the password database for the home folder, and the file system.
 // The folders the package installs programs into count as not writable, so that a program
 // started there by root (sudo) does not litter /usr/bin with "Work" and "DataLog".
-// On Windows every folder counts as writable: the program keeps its files beside itself.
+// On Windows a folder under Program Files counts as not writable (an installed program, even
+// where the user happens to have the right to write there, as under Wine); any other folder is
+// writable when a file can be created in it.
 FolderEnvironment SystemFolderEnvironment();
 
 // ChooseAppFolders(ProgramFolder(), SystemFolderEnvironment()).
@@ -71,5 +85,10 @@ AppFolders SystemAppFolders();
 // True for the folders programs are installed into (/usr/bin, /usr/local/bin, /bin and the
 // folder this build installs its programs into); a trailing separator is ignored.
 bool IsSystemProgramFolder(const std::string& folder);
+
+// True when `folder` is, or lies under, one of the Windows program folders named by the
+// variables ProgramFiles, ProgramW6432 and ProgramFiles(x86) (letter case and / or \ ignored).
+bool IsUnderWindowsProgramFiles(const std::string& folder,
+                                const std::function<std::string(const std::string&)>& getEnv);
 
 }  // namespace tw

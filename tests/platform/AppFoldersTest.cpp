@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,9 +25,11 @@ struct Machine {
     std::string home = "/home/ann";
     std::set<std::string> writable;
     std::set<std::string> files;
+    bool windows = false;
 
     FolderEnvironment Environment() const {
         FolderEnvironment e;
+        e.windowsLayout = windows;
         e.getEnv = [this](const std::string& name) {
             const auto it = env.find(name);
             return it == env.end() ? std::string() : it->second;
@@ -150,6 +153,84 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppFoldersLayout, ::testing::ValuesIn(kLayoutCas
                              return std::string(info.param.name);
                          });
 
+// Windows: installed under Program Files (which Windows would not let the user write to, and
+// which counts as an installed program even where it may, as under Wine), or unpacked elsewhere.
+constexpr const char* kWinProgram = "C:\\Program Files\\Tarnwick Interface";
+const std::map<std::string, std::string> kWinEnv = {
+    {"ProgramFiles", "C:\\Program Files"},
+    {"APPDATA", "C:\\Users\\ann\\AppData\\Roaming"},
+    {"LOCALAPPDATA", "C:\\Users\\ann\\AppData\\Local"},
+    {"XDG_CONFIG_HOME", "/cfg"}};
+const char* const kWinUserIni = "C:\\Users\\ann\\AppData\\Roaming\\Tarnwick\\tarnwick.ini";
+const char* const kWinUserData = "C:\\Users\\ann\\AppData\\Local\\Tarnwick";
+std::string WinBeside(const std::string& name) { return JoinPath(kWinProgram, name); }
+
+const LayoutCase kWindowsLayoutCases[] = {
+    {"InstalledWithoutSettingsNamesTheUsersFile",
+     {kWinEnv, "", {}, {}, true},
+     kWinProgram,
+     false,
+     kWinUserIni,
+     kWinUserData},
+    {"InstalledReadsTheSettingsBesideTheProgram",
+     {kWinEnv, "", {}, {WinBeside("tarnwick.ini"), kWinUserIni}, true},
+     kWinProgram,
+     false,
+     WinBeside("tarnwick.ini"),
+     kWinUserData},
+    {"InstalledReadsTheUsersSettings",
+     {kWinEnv, "", {}, {kWinUserIni, "/etc/tarnwick/tarnwick.ini"}, true},
+     kWinProgram,
+     false,
+     kWinUserIni,
+     kWinUserData},
+    {"UnpackedToAWritableFolderIsPortable",
+     {kWinEnv, "", {"D:\\Tools\\Tarnwick"}, {}, true},
+     "D:\\Tools\\Tarnwick",
+     true,
+     JoinPath("D:\\Tools\\Tarnwick", "tarnwick.ini"),
+     "D:\\Tools\\Tarnwick"},
+    {"WithoutUserFoldersEverythingStaysBesideTheProgram",
+     {{{"APPDATA", "relative"}}, "", {}, {}, true},
+     kWinProgram,
+     false,
+     WinBeside("tarnwick.ini"),
+     kWinProgram},
+};
+
+INSTANTIATE_TEST_SUITE_P(Windows, AppFoldersLayout, ::testing::ValuesIn(kWindowsLayoutCases),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(IsUnderWindowsProgramFiles, ComparesWithTheProgramFolders) {
+    const std::map<std::string, std::string> env = {
+        {"ProgramFiles", "C:\\Program Files"},
+        {"ProgramFiles(x86)", "C:\\Program Files (x86)\\"},
+        {"ProgramW6432", "relative\\folder"}};
+    const auto getEnv = [&env](const std::string& name) {
+        const auto it = env.find(name);
+        return it == env.end() ? std::string() : it->second;
+    };
+    struct Case {
+        const char* folder;
+        bool under;
+    };
+    const Case cases[] = {
+        {"C:\\Program Files\\Tarnwick Interface", true},
+        {"c:/program files/tarnwick interface/", true},
+        {"C:\\Program Files", true},
+        {"C:\\Program Files (x86)\\Tarnwick", true},
+        {"C:\\Program FilesX\\Tarnwick", false},
+        {"D:\\Tools\\Tarnwick", false},
+        {"relative\\folder", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsUnderWindowsProgramFiles(c.folder, getEnv), c.under) << c.folder;
+    EXPECT_FALSE(IsUnderWindowsProgramFiles("C:\\Program Files\\X", nullptr));
+}
+
 TEST(SettingsCandidates, InLookupOrder) {
     Machine m;
     m.env["XDG_CONFIG_HOME"] = "/cfg";
@@ -203,8 +284,16 @@ TEST_F(SystemEnvironmentTest, SeesFilesFoldersAndWritability) {
     EXPECT_FALSE(env.fileExists(PathToUtf8(root_ / "sub")));  // a folder is no settings file
     EXPECT_FALSE(env.fileExists(PathToUtf8(root_ / "missing.ini")));
     EXPECT_TRUE(env.isWritableFolder(PathToUtf8(root_)));
-#if !defined(_WIN32)
     EXPECT_FALSE(env.isWritableFolder(PathToUtf8(root_ / "missing")));
+#if defined(_WIN32)
+    // An installed program: not its own to write to, even where the user could (Wine).
+    const char* programFiles = std::getenv("ProgramFiles");
+    ASSERT_NE(programFiles, nullptr);
+    EXPECT_FALSE(env.isWritableFolder(std::string(programFiles) + "\\Tarnwick Interface"));
+    EXPECT_TRUE(fs::is_empty(root_ / "sub"));
+    EXPECT_TRUE(env.isWritableFolder(PathToUtf8(root_ / "sub")));
+    EXPECT_TRUE(fs::is_empty(root_ / "sub")) << "the write probe is removed";
+#else
     // Root may write to /usr/bin, but a program started there is an installed one.
     EXPECT_FALSE(env.isWritableFolder("/usr/bin"));
     EXPECT_FALSE(env.homeFolder().empty());
