@@ -26,7 +26,8 @@ TInputForm::TInputForm(Mode mode, QWidget* field)
     inputEdit_->setFrame(false);
     QPalette pal = inputEdit_->palette();
     pal.setColor(QPalette::Base, ColorFromNumber(4231680));
-    pal.setColor(QPalette::Text, Qt::white);
+    // Black on this green reads at 5.3:1, white at 4.0:1.
+    pal.setColor(QPalette::Text, Qt::black);
     inputEdit_->setPalette(pal);
     inputEdit_->installEventFilter(this);
 }

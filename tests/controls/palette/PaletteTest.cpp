@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -21,6 +22,7 @@
 #include "controls/CCalendar.h"
 #include "controls/CComboBoxSelect.h"
 #include "controls/CEdit.h"
+#include "controls/CEditInput.h"
 #include "controls/CGroupBox.h"
 #include "controls/CLabel.h"
 #include "controls/CListview.h"
@@ -341,17 +343,13 @@ TEST_P(PaletteTest, EveryTextIsLegibleOnItsFill) {
     }
 }
 
-// The date picker's fixed colours: Sunday's name on the calendar's fill and today's number on its
-// red cell. A uniform image of the fill stands for the picture without the text.
-TEST(CalendarColours, SundayAndTodayAreLegible) {
+// The pop-ups' fixed colours: Sunday's name on the date picker's fill, today's number on its red
+// cell, the step input's text on its green. A uniform image of the fill stands for the picture
+// without the text.
+TEST(FixedColours, SundayTodayAndTheStepInputAreLegible) {
     TCCalendar calendar;
     calendar.GoToDate(TCCalendar::Today());
     const QImage with = calendar.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const auto uniform = [&with](const QColor& fill) {
-        QImage image(with.size(), QImage::Format_RGB32);
-        image.fill(fill);
-        return image;
-    };
     const TCDateGrid* grid = calendar.Grid();
     QRect todayCell;
     for (int row = 0; row < TCDateGrid::kRows; ++row)
@@ -359,17 +357,25 @@ TEST(CalendarColours, SundayAndTodayAreLegible) {
             if (grid->Month().DayAt(column, row) == TCCalendar::Today().day())
                 todayCell = grid->CellRect(column, row).translated(grid->pos());
     ASSERT_TRUE(todayCell.isValid());
+    TInputForm step(TInputForm::Mode::Numeric);
+    step.InputEdit()->setText(QStringLiteral("12:45"));
+    const QImage stepWith = step.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor stepFill = step.InputEdit()->palette().color(QPalette::Base);
     struct Case {
         const char* name;
+        const QImage& with;
         QRect area;
         QColor fill;
     };
     const Case cases[] = {
-        {"Sunday", QRect(25 + 22 * 6, 35, 20, 14), CalendarColor()},
-        {"today", todayCell.adjusted(1, 1, -1, -1), QColor(Qt::red)},
+        {"Sunday", with, QRect(25 + 22 * 6, 35, 20, 14), CalendarColor()},
+        {"today", with, todayCell.adjusted(1, 1, -1, -1), QColor(Qt::red)},
+        {"step input", stepWith, step.InputEdit()->geometry(), stepFill},
     };
     for (const Case& c : cases) {
-        const TextMeasure m = MeasureText(with, uniform(c.fill), c.area);
+        QImage without(c.with.size(), QImage::Format_RGB32);
+        without.fill(c.fill);
+        const TextMeasure m = MeasureText(c.with, without, c.area);
         ASSERT_GE(m.changed, kCorePixels) << c.name << ": no text found";
         EXPECT_GE(m.ratio, 4.5) << c.name << ": text " << Hex(m.text).toStdString() << " on "
                                 << Hex(m.fill).toStdString();
