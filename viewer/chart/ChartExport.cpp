@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#if TW_HAVE_QT_SVG
 #include <QSvgGenerator>
+#endif
 
 #include "viewer/chart/ChartPainter.h"
 
@@ -71,6 +73,7 @@ bool WritePdf(QSaveFile& file, const ChartModel& model, const QSize& size) {
     return PrintChartProportional(pdf, model, size);
 }
 
+#if TW_HAVE_QT_SVG
 bool WriteSvg(QSaveFile& file, const ChartModel& model, const QSize& size) {
     QSvgGenerator svg;
     svg.setOutputDevice(&file);
@@ -83,8 +86,11 @@ bool WriteSvg(QSaveFile& file, const ChartModel& model, const QSize& size) {
     PaintChart(p, QRectF(QPointF(0, 0), QSizeF(size)), model);
     return p.end();
 }
+#endif
 
 }  // namespace
+
+bool SvgExportAvailable() { return TW_HAVE_QT_SVG != 0; }
 
 bool ExportChart(const ChartModel& model, const QString& path, const QSize& size, QString* error) {
     const std::optional<ExportFormat> format = ExportFormatForPath(path);
@@ -96,6 +102,10 @@ bool ExportChart(const ChartModel& model, const QString& path, const QSize& size
     }
     if (size.width() <= 0 || size.height() <= 0) {
         if (error) *error = QStringLiteral("the picture size must be positive");
+        return false;
+    }
+    if (*format == ExportFormat::Svg && !SvgExportAvailable()) {
+        if (error) *error = QStringLiteral("this build of the program cannot write SVG drawings");
         return false;
     }
     QSaveFile file(path);
@@ -113,7 +123,9 @@ bool ExportChart(const ChartModel& model, const QString& path, const QSize& size
             ok = WritePdf(file, model, size);
             break;
         case ExportFormat::Svg:
+#if TW_HAVE_QT_SVG
             ok = WriteSvg(file, model, size);
+#endif
             break;
     }
     if (ok && file.error() == QFileDevice::NoError && file.commit()) return true;

@@ -27,6 +27,9 @@ QImage RenderChartImage(const ChartModel& model, const QSize& size);
 bool PrintChartProportional(QPagedPaintDevice& device, const ChartModel& model,
                             const QSize& chartSize);
 
+// Whether this build writes SVG drawings (it needs Qt SVG, which a Windows build may lack).
+bool SvgExportAvailable();
+
 // Writes the chart to `path` in the format of its extension. `size` is the picture size in
 // pixels (for PDF: the on-screen size whose proportions the print keeps). On failure returns
 // false with a message in `error`.

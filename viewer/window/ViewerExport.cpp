@@ -52,6 +52,7 @@ std::optional<ExportTarget> RunSaveDialog(const QString& suggestedPath, bool ses
     QList<ViewerExportKind> offered;
     for (const KindInfo& k : kKinds) {
         if (IsSessionExport(k.kind) && !sessionSelected) continue;
+        if (k.kind == ViewerExportKind::ChartSvg && !chart::SvgExportAvailable()) continue;
         filters.append(QString::fromLatin1(k.filter));
         offered.append(k.kind);
     }
