@@ -5,6 +5,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+#if defined(_WIN32)
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+#endif
 
 #include "app/DisplayCheck.h"
 #include "archive/core/ArchiveLocation.h"
@@ -40,17 +45,33 @@ void PrintHelp() {
         "Report bugs to: support@vek-orvane.example");
 }
 
+// A file named on the command line. On Windows argv holds the command line in the ANSI code
+// page, which cannot name every file; the wide command line can.
+QString FileArgument(char** argv, int index) {
+#if defined(_WIN32)
+    int count = 0;
+    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (wide) {
+        QString path;
+        if (index < count) path = QString::fromWCharArray(wide[index]);
+        ::LocalFree(wide);
+        if (!path.isEmpty()) return path;
+    }
+#endif
+    return QString::fromLocal8Bit(argv[index]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool simulator = false;
-    std::vector<std::string> files;
+    std::vector<int> files;  // their places in argv
     // Only our own three options; Qt's options are not offered. Everything else that does not
     // start with "-" (and everything after "--") is a file to open.
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         if (optionsEnded || argv[i][0] != '-' || std::strcmp(argv[i], "-") == 0) {
-            files.emplace_back(argv[i]);
+            files.push_back(i);
             continue;
         }
         if (std::strcmp(argv[i], "--") == 0) {
@@ -137,6 +158,6 @@ int main(int argc, char** argv) {
         tw::incident::window::ShowIncidentWindow(&window, setup);
     });
     window.showMaximized();
-    for (const std::string& file : files) window.DataLogs()->Open(QString::fromLocal8Bit(file));
+    for (const int index : files) window.DataLogs()->Open(FileArgument(argv, index));
     return app.exec();
 }
