@@ -17,14 +17,30 @@ set(CMAKE_CXX_FLAGS_INIT
     "-Wno-array-bounds -Wno-restrict -Wno-stringop-overread -Wno-stringop-overflow")
 
 # Packages are looked up for the target only, never the build machine's (.pc files included).
-set(ENV{PKG_CONFIG_LIBDIR}
-    "/usr/x86_64-w64-mingw32/lib/pkgconfig:/usr/x86_64-w64-mingw32/share/pkgconfig")
+# TW_MINGW_PREFIXES (environment, colon-separated) adds folders of libraries cross-built here:
+# Qt for Windows (scripts/build-qt-mingw.sh) and the C libraries (scripts/build-mingw-deps.sh).
+# It is read from the environment because CMake reads this file again for every compile check.
+set(_tw_pkg_dirs "/usr/x86_64-w64-mingw32/lib/pkgconfig:/usr/x86_64-w64-mingw32/share/pkgconfig")
+if(DEFINED ENV{TW_MINGW_PREFIXES} AND NOT "$ENV{TW_MINGW_PREFIXES}" STREQUAL "")
+    string(REPLACE ":" ";" _tw_prefixes "$ENV{TW_MINGW_PREFIXES}")
+    foreach(_tw_prefix IN LISTS _tw_prefixes)
+        list(APPEND CMAKE_FIND_ROOT_PATH "${_tw_prefix}")
+        set(_tw_pkg_dirs "${_tw_prefix}/lib/pkgconfig:${_tw_pkg_dirs}")
+    endforeach()
+endif()
+set(ENV{PKG_CONFIG_LIBDIR} "${_tw_pkg_dirs}")
 set(ENV{PKG_CONFIG_PATH} "")
+# pkg-config prints the prefixes' own absolute paths; they must not be put under a sysroot.
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
 # The GCC runtime (libstdc++, libgcc, winpthread) linked in, so every .exe and .dll runs on its
-# own, on Windows and under Wine, without the compiler's DLLs beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+# own, on Windows and under Wine, without the compiler's DLLs beside it. The build against Qt
+# (TW_MINGW_SHARED_RUNTIME=1) shares the runtime DLLs that Qt's own DLLs use: one C++ runtime in
+# the process.
+if(NOT "$ENV{TW_MINGW_SHARED_RUNTIME}" STREQUAL "1")
+    set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+    set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+endif()
 
 # Packages Debian does not ship for this target (GoogleTest) come from cmake/mingw-w64/.
 list(APPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}/mingw-w64")
