@@ -6,10 +6,12 @@
 # The result goes to a cache outside the tree, ${XDG_CACHE_HOME:-~/.cache}/tarnwick/, in a folder
 # named by the Qt version and a hash of this script, so a changed recipe builds anew and an
 # unchanged one is reused. A cold build of qtbase takes about an hour on two cores.
-# qtbase: Core, Gui, Widgets, PrintSupport, Network and the windows platform plugin; no SQL
-# drivers, no D-Bus. Two things the Debian sources need: no tablet events ("+dfsg" drops
-# src/3rdparty/wintab), and OpenGL left at its default (the windows plugin of 6.4.2 does not
-# compile without it).
+# qtbase: Core, Gui, Widgets, PrintSupport, Test and the windows platform plugin; the modules the
+# program does not use (Network, Sql, Xml, Concurrent, D-Bus) and the JPEG and GIF readers are
+# left out, which shortens the build. Tablet events are off: Debian's "+dfsg" source drops
+# src/3rdparty/wintab. OpenGL and Direct2D stay at their defaults: in 6.4.2 the windows platform
+# plugin does not compile without OpenGL, and Qt Print Support does not link without Direct2D
+# (its print engine uses the DirectWrite font engine, which only a Direct2D build has).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -91,7 +93,8 @@ cmake -S "$QTBASE" -B "$WORK/build-qtbase" -G Ninja "${launcher[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$WORK/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$PREFIX" -DQT_HOST_PATH=/usr -DQt6HostInfo_DIR="$HOSTINFO" \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_SHARED_LIBS=ON \
-    -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_tabletevent=OFF \
+    -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_network=OFF -DFEATURE_xml=OFF \
+    -DFEATURE_concurrent=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_tabletevent=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_system_freetype=OFF -DFEATURE_system_libpng=OFF -DFEATURE_system_jpeg=OFF \
     -DFEATURE_openssl=OFF >"$WORK/configure-qtbase.log"
