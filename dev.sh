@@ -12,6 +12,9 @@
 #   ./dev.sh test-windows   cross-build the Qt-free code for Windows and run its tests in Wine
 #   ./dev.sh qt-mingw       cross-build Qt for Windows from Debian's sources into a cache (about
 #                           an hour the first time), or find it there
+#   ./dev.sh build-windows  cross-build tarnwick.exe, tarnwick-cli.exe and the tests (needs qt-mingw)
+#   ./dev.sh installer      the Windows installer, tarnwick-<version>-setup.exe (after build-windows)
+#   ./dev.sh test-windows-gui  the Windows program, its tests and its installer under Wine
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -150,12 +153,24 @@ case "$cmd" in
         deps
         exec "$ROOT/scripts/build-qt-mingw.sh" "$@"
         ;;
+    build-windows)
+        deps
+        exec "$ROOT/scripts/build-windows.sh" "$@"
+        ;;
+    installer)
+        deps
+        exec "$ROOT/scripts/build-installer.sh" "$@"
+        ;;
+    test-windows-gui)
+        deps
+        exec "$ROOT/scripts/test-windows-gui.sh" "$@"
+        ;;
     bench)
         deps
         exec "$ROOT/scripts/bench.sh" "$@"
         ;;
     *)
-        sed -n '2,12p' "$0"
+        sed -n '2,17p' "$0"
         exit 2
         ;;
 esac

@@ -89,6 +89,11 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 HOSTINFO=$(dirname "$(ls /usr/lib/*/cmake/Qt6HostInfo/Qt6HostInfoConfig.cmake | head -1)")
 
+# The build folder is kept between recipes (what did not change is not compiled again), but not
+# its cache: a feature switch left out of a new recipe must fall back to its default.
+if [ "$(cat "$WORK/build-qtbase/.recipe" 2>/dev/null)" != "$RECIPE" ]; then
+    rm -f "$WORK/build-qtbase/CMakeCache.txt"
+fi
 cmake -S "$QTBASE" -B "$WORK/build-qtbase" -G Ninja "${launcher[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$WORK/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$PREFIX" -DQT_HOST_PATH=/usr -DQt6HostInfo_DIR="$HOSTINFO" \
@@ -98,6 +103,7 @@ cmake -S "$QTBASE" -B "$WORK/build-qtbase" -G Ninja "${launcher[@]}" \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_system_freetype=OFF -DFEATURE_system_libpng=OFF -DFEATURE_system_jpeg=OFF \
     -DFEATURE_openssl=OFF >"$WORK/configure-qtbase.log"
+echo "$RECIPE" >"$WORK/build-qtbase/.recipe"
 cmake --build "$WORK/build-qtbase" --parallel "$JOBS"
 cmake --install "$WORK/build-qtbase" >/dev/null
 
