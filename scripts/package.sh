@@ -151,22 +151,26 @@ check_contents() {
 # Each library a program names (DT_NEEDED) must come from a package the .deb depends on, or
 # from a package such a dependency is built on (libc6, libgcc-s1, libstdc++6 are always named).
 check_libraries() {
-    local program bin needed lib resolved owners candidate
+    local program bin needed lib resolved owners candidate linked
     for program in "${PROGRAMS[@]}"; do
         bin=$ROOT_DIR/usr/bin/$program
-        if readelf -d "$bin" | grep -qE '\((RPATH|RUNPATH)\)'; then
+        if grep -qE '\((RPATH|RUNPATH)\)' <<<"$(readelf -d "$bin")"; then
             bad "$program carries an RPATH/RUNPATH"
         fi
-        if ldd "$bin" | grep -q "not found"; then
-            bad "$program: $(ldd "$bin" | grep "not found" | tr -s ' \t' ' ')"
+        # ldd's answer is read once: a reader that stops early (awk's exit, grep -q) would end
+        # the pipe with SIGPIPE, which pipefail turns into a failure of the whole check.
+        linked=$(ldd "$bin")
+        if grep -q "not found" <<<"$linked"; then
+            bad "$program: $(grep "not found" <<<"$linked" | tr -s ' \t' ' ')"
             continue
         fi
         needed=$(readelf -d "$bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
         for lib in $needed; do
             # "libx.so.1 => /path/libx.so.1 (addr)", or "/lib64/ld-linux-x86-64.so.2 (addr)".
-            resolved=$(ldd "$bin" | awk -v l="$lib" '
+            resolved=$(awk -v l="$lib" '
                 $1 == l && $2 == "=>" {print $3; exit}
-                $1 ~ "/" && (n = split($1, p, "/")) > 0 && p[n] == l {print $1; exit}')
+                $1 ~ "/" && (n = split($1, p, "/")) > 0 && p[n] == l {print $1; exit}' \
+                <<<"$linked")
             if [ -z "$resolved" ]; then
                 bad "$program needs $lib, which ldd does not resolve"
                 continue
@@ -267,7 +271,7 @@ check_manual_pages() {
             man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
         if [ -n "$warnings" ]; then
             bad "$(basename "$page"): $warnings"
-        elif ! zcat "$page" | grep -q '^\.SH NAME'; then
+        elif ! grep -q '^\.SH NAME' <<<"$(zcat "$page")"; then
             bad "$(basename "$page") has no NAME section"
         else
             ok "manual page $(basename "$page")"
