@@ -182,13 +182,9 @@ FolderEnvironment SystemFolderEnvironment() {
         return entry && entry->pw_dir ? std::string(entry->pw_dir) : std::string();
 #endif
     };
-    env.isWritableFolder = [](const std::string& folder) {
+    env.isWritableFolder = [getEnv = env.getEnv](const std::string& folder) {
 #if defined(_WIN32)
-        const auto variable = [](const std::string& name) {
-            const char* value = std::getenv(name.c_str());
-            return value ? std::string(value) : std::string();
-        };
-        if (IsUnderWindowsProgramFiles(folder, variable)) return false;
+        if (IsUnderWindowsProgramFiles(folder, getEnv)) return false;
         // Permissions on Windows are access control lists: creating a file is the one sure test.
         const std::wstring probe =
             PathFromUtf8(WindowsJoin(folder, ".tarnwick-write-test")).wstring();
@@ -202,6 +198,7 @@ FolderEnvironment SystemFolderEnvironment() {
         // Another program may be probing at the same moment: the name being taken proves it.
         return ::GetLastError() == ERROR_FILE_EXISTS;
 #else
+        (void)getEnv;
         if (IsSystemProgramFolder(folder)) return false;
         return ::access(folder.c_str(), W_OK | X_OK) == 0;
 #endif
