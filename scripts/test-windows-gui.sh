@@ -22,7 +22,12 @@ mkdir -p "$BUILD"
 BUILD=$(cd "$BUILD" && pwd)
 START=$SECONDS
 
-PACKAGES=(wine wine64 xvfb xauth xdotool imagemagick x11-utils nsis fonts-dejavu-core)
+# fonts-wine: Wine's own Tahoma and the other fonts Windows programs take for granted; without
+# it Qt's windows platform draws every caption as boxes.
+# openbox: a window manager, so that a maximised window fills the screen and focus moves as on a
+# desktop (without one, Wine's windows keep their first size whatever Windows thinks they are).
+PACKAGES=(wine wine64 fonts-wine xvfb xauth xdotool imagemagick x11-utils nsis fonts-dejavu-core
+    openbox)
 as_root() {
     if [ "$(id -u)" = 0 ]; then "$@"; else sudo -n "$@"; fi
 }
@@ -45,8 +50,10 @@ for n in $(seq 90 120); do [ -e "/tmp/.X11-unix/X$n" ] || break; done
 Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB=$!
 export DISPLAY=":$n"
+WM=
 cleanup() {
     WINEPREFIX=$BUILD/wineprefix wineserver --kill >/dev/null 2>&1 || true
+    [ -z "$WM" ] || kill "$WM" 2>/dev/null || true
     kill "$XVFB" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -54,6 +61,8 @@ for _ in $(seq 50); do
     [ -e "/tmp/.X11-unix/X$n" ] && break
     sleep 0.1
 done
+openbox >/dev/null 2>&1 &
+WM=$!
 
 # ---- Test programs -----------------------------------------------------------------------------
 failures=()
@@ -69,7 +78,6 @@ SETUP=$(ls "$BUILD"/tarnwick-*-setup.exe)
 export WINEPREFIX=$BUILD/wineprefix WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d"
 unset QT_QPA_PLATFORM
-wineserver --persistent
 SHOTS=$BUILD/screens
 rm -rf "$SHOTS"
 mkdir -p "$SHOTS"
@@ -182,7 +190,6 @@ if ls "$INSTALLED"/DataLog "$INSTALLED"/Work >/dev/null 2>&1; then
 fi
 wineserver --kill || true
 sleep 1
-wineserver --persistent
 
 # A portable copy (a folder the user may write to) against the fake FTD2XX.DLL, opening a DataLog
 # named on the command line in letters outside the ANSI code page (as a double click would).
@@ -199,6 +206,11 @@ if [ -n "$datalog" ]; then
     args=("$GREEK.DataLog")
 fi
 (cd "$PORTABLE" && wine ./tarnwick.exe "${args[@]}" >"$SHOTS/box.log" 2>&1 &)
+# The fake library lists no box: the program says so, then shows the main window with the box's
+# state in its status bar.
+if expect_window box-not-found '^Information$'; then
+    keys Return
+fi
 expect_window box "$MAIN_TITLE" || true
 if [ -n "$datalog" ]; then
     expect_window named-file "^Data Memory - $GREEK" || true

@@ -34,6 +34,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     fi
 fi
 
+# Wine's own Tahoma and the rest (package fonts-wine) are in Windows' font folder, as on Windows:
+# Qt lists only the fonts installed there or in the system, and without Tahoma, the default font
+# of dialogs, it falls back to a serif face whose widths are nothing like those of Windows.
+if [ -d /usr/share/wine/fonts ] && [ -d "$WINEPREFIX/drive_c/windows/Fonts" ]; then
+    cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+fi
+
 # One server for all the runs (each start would otherwise pay for it), and Wine's own services
 # started once with no descriptors of ours; all stopped on exit.
 wineserver --persistent

@@ -259,11 +259,15 @@ TEST_P(ArchiveCommands, TheSettingsFileChoosesTheArchive) {
        "the settings "
        "file)\n",
        ""},
-      // A server that is not there (no socket in that folder).
+      // A server that is not there (no socket in that folder). The reason
+      // after "failed: " is the system's own words.
       {"[Archive]\nDatabase=postgresql:///fleet?host=/nonexistent\n", 1,
        "tarnwick-cli archive: cannot connect to PostgreSQL: connection to "
-       "server on socket \"/nonexistent/.s.PGSQL.5432\" failed: No such file "
-       "or directory",
+       "server on socket \"/nonexistent/.s.PGSQL.5432\" failed: "
+#ifndef _WIN32
+       "No such file or directory"
+#endif
+       ,
        ""},
       {"[Archive]\nDatabase=fleet.sqlite\n", 1,
        "tarnwick-cli archive: [Archive] Database= in the settings file: "

@@ -146,7 +146,9 @@ class ArchiveTest : public ::testing::TestWithParam<Engine> {
     void Reconnect() { db_ = Connect(); }
 
     std::string WriteFile(const std::string& name, const Bytes& bytes) {
-        const std::filesystem::path p = dir_ / name;
+        // `name` may hold "/"; the path comes back with the system's own separators, as the
+        // program writes the paths it finds.
+        const std::filesystem::path p = (dir_ / name).make_preferred();
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),

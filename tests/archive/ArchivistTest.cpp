@@ -71,9 +71,13 @@ TEST(ArchiveQueueFile, RemovesTheFirstEntriesAndKeepsTheRestAndWhatItCannotRead)
     ASSERT_TRUE(queue.Load(entries, error)) << error;
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(std::get<QueuedFile>(entries[0]).path, "/b.DataLog");
-    std::ifstream in(queue.Path());
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("a line of a later program"), std::string::npos);
+    {
+        // Closed before the folder goes: Windows does not remove a file that is open.
+        std::ifstream in(queue.Path());
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("a line of a later program"), std::string::npos);
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -1,9 +1,12 @@
 // What only the PostgreSQL engine has: its placeholders, its time-out when a server does not
 // answer, and a server that goes away while the program works.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <fstream>
@@ -13,7 +16,9 @@
 #include "archive/core/PostgresDatabase.h"
 #include "tests/archive/ArchiveFixture.h"
 #include "tests/archive/FleetData.h"
+#ifndef _WIN32
 #include "tests/support/ShellRun.h"
+#endif
 
 namespace tw::archive::test {
 namespace {
@@ -37,6 +42,10 @@ TEST(PostgresPlaceholders, NumberedInOrderOutsideQuotesAndComments) {
     };
     for (const Case& c : cases) EXPECT_EQ(NumberedPlaceholders(c.sql), c.numbered) << c.sql;
 }
+
+#ifndef _WIN32
+// The tests below listen on a socket of their own and start and stop a server with a shell
+// script, which the Windows build of the tests has neither of.
 
 // A server that takes the connection but never answers: the connection fails after the
 // time-out instead of waiting for ever.
@@ -178,6 +187,8 @@ TEST_F(StoppedServer, WhatComesWhileTheServerIsDownIsArchivedWhenItIsBack) {
     for (const ArchiveNotice& n : notices) said += n.text + "\n";
     EXPECT_EQ(st->Int(0), 41) << said;  // four sessions, one record
 }
+
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace tw::archive::test

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -61,8 +62,11 @@ TEST_F(PageOrderFileTest, UnwritablePlaceFailsAndLeavesNothing) {
 }
 
 TEST(PageOrderPath, NameAndSection) {
-    EXPECT_EQ(PageOrderFilePath("/opt/tw", "viewer.cfg"), "/opt/tw/Work/viewer.ini");
-    EXPECT_EQ(PageOrderFilePath("/opt/tw", "viewer"), "/opt/tw/Work/viewer.ini");
+    // The folder's own separator joins the parts (a backslash on Windows).
+    const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
+    const std::string expected = "/opt/tw" + sep + "Work" + sep + "viewer.ini";
+    EXPECT_EQ(PageOrderFilePath("/opt/tw", "viewer.cfg"), expected);
+    EXPECT_EQ(PageOrderFilePath("/opt/tw", "viewer"), expected);
     EXPECT_EQ(PageOrderSection("viewer"), "pcviewer");
 }
 

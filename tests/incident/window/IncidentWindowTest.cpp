@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <optional>
 #include <sstream>
 
 #include "archive/core/ArchiveLocation.h"
@@ -27,6 +28,7 @@
 #include "instrument/core/DataLogWriter.h"
 #include "platform/DateFormat.h"
 #include "sim/IncidentGenerator.h"
+#include "tests/support/PdfText.h"
 #include "viewer/chart/IncidentChart.h"
 #include "viewer/core/DateText.h"
 
@@ -120,15 +122,14 @@ class IncidentWindowTest : public ::testing::Test {
         }
     }
 
-    QString PdfText(IncidentWindow& w) {
+    // Writes the window's report and reads its text back; nothing, once written, where there is
+    // no pdftotext.
+    std::optional<QString> ReportText(IncidentWindow& w) {
         const QString pdf = dir_.filePath("report.pdf");
         std::string error;
         EXPECT_TRUE(w.WriteReport(pdf, error)) << error;
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        EXPECT_TRUE(p.waitForFinished(30000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return QString::fromUtf8(p.readAllStandardOutput());
+        if (!tw::test::HavePdfText()) return std::nullopt;
+        return tw::test::PdfText(pdf);
     }
 
     QSpinBox* OffsetBox(IncidentWindow& w, const std::string& serial) {
@@ -255,7 +256,9 @@ TEST_F(IncidentWindowTest, OffsetMovesTheRowAndIsInTheReport) {
     ASSERT_NE(OffsetBox(*w, serial), nullptr);
     EXPECT_EQ(OffsetBox(*w, serial)->value(), -7);
 
-    const QString text = PdfText(*w);
+    const std::optional<QString> report = ReportText(*w);
+    if (!report) GTEST_SKIP() << tw::test::kNoPdfText;
+    const QString& text = *report;
     EXPECT_TRUE(text.contains(Utf8(viewer::ProgramDateTime(from_)))) << text.toStdString();
     EXPECT_TRUE(text.contains(Utf8(viewer::ProgramDateTime(from_ + minutes_))));
     for (const sim::IncidentInstrument& inst : incident_.instruments) {
@@ -298,7 +301,9 @@ TEST_F(IncidentWindowTest, ClockInTheFutureIsFlaggedNotShifted) {
             EXPECT_GT(r.startMinutes, now);  // not moved
         }
     }
-    const QString text = PdfText(*w);
+    const std::optional<QString> report = ReportText(*w);
+    if (!report) GTEST_SKIP() << tw::test::kNoPdfText;
+    const QString& text = *report;
     EXPECT_TRUE(text.contains(QStringLiteral("clock in the future"))) << text.toStdString();
     const QByteArray shots = qgetenv("TW_SCREENSHOT_DIR");
     if (!shots.isEmpty()) {
@@ -345,7 +350,9 @@ TEST_F(IncidentWindowTest, ArchiveSourceGivesTheSameRowsAndItsDownloads) {
     const viewer::chart::IncidentReportInfo info = w->ReportInfo();
     ASSERT_EQ(info.sources.size(), 1u);
     EXPECT_EQ(info.sources[0].sha256, sha_[1]);
-    const QString text = PdfText(*w);
+    const std::optional<QString> report = ReportText(*w);
+    if (!report) GTEST_SKIP() << tw::test::kNoPdfText;
+    const QString& text = *report;
     EXPECT_TRUE(text.contains(QStringLiteral("Archive:"))) << text.toStdString();
     EXPECT_TRUE(text.contains(Utf8(sha_[1])));
 }
@@ -451,10 +458,7 @@ TEST_F(IncidentWindowTest, CommandLineWritesTheReport) {
     cli.start(QStringLiteral(TW_CLI_PATH), args);
     ASSERT_TRUE(cli.waitForFinished(60000));
     ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString t = QString::fromUtf8(text.readAllStandardOutput());
+    const QString t = tw::test::PdfText(pdf);
     for (const sim::IncidentInstrument& inst : incident_.instruments) {
         EXPECT_TRUE(t.contains(Utf8(inst.serial))) << inst.serial;
     }

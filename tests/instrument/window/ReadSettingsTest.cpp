@@ -48,10 +48,12 @@ TEST_F(ReadSettingsWindow, FillsEveryFieldAndCopiesTheSerialNumber) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "00100000");
     for (int i = 6; i <= 8; ++i) EXPECT_FALSE(ui().d[static_cast<size_t>(i)]->isVisibleTo(window_));
 
-    // The settings page is saved as the dump beside the program.
+    // The settings page is saved as the dump beside the program. (Read and closed at once:
+    // Windows does not let the next read replace a file that is still open.)
     QFile dump(QString::fromStdString(WorkFolder() + "/eeprom.dump"));
     ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
     const QByteArray bytes = dump.readAll();
+    dump.close();
     const auto& memory = box_->Instrument().Memory();
     ASSERT_EQ(bytes.size(), box_->Instrument().PageSize());
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), memory.begin(),

@@ -2,6 +2,7 @@
 // hidden and writes them, with the program's state, to the file the user chose.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -62,7 +63,8 @@ TEST(DiagnosticLog, LinesHiddenFromThePanelReachTheFile) {
 
     const QString text = f.Save();
     EXPECT_EQ(f.asked, 1);
-    EXPECT_EQ(f.suggested, f.dir.filePath("tarnwick-diagnostic-20240305-140701.txt"));
+    EXPECT_EQ(QDir::fromNativeSeparators(f.suggested),
+              f.dir.filePath("tarnwick-diagnostic-20240305-140701.txt"));
     EXPECT_TRUE(text.startsWith("Tarnwick Interface diagnostic log\nProgram: Tarnwick Interface "))
         << text.toStdString();
     for (const char* expected : {

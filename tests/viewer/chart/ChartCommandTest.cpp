@@ -11,7 +11,9 @@
 #include <sstream>
 
 #include "cli/ChartCommand.h"
+#include "tests/support/PdfText.h"
 #include "tests/viewer/chart/ChartFixtures.h"
+#include "viewer/chart/ChartExport.h"
 
 namespace tw::cli {
 namespace {
@@ -57,26 +59,35 @@ TEST_F(ChartCommand, WritesEachFormat) {
     ASSERT_TRUE(image.loadFromData(Read(png), "PNG"));
     EXPECT_EQ(image.size(), QSize(800, 500));
 
+    if (viewer::chart::SvgExportAvailable()) {
+        ASSERT_EQ(Run({"-o", svg, file_, "--session", "1"}), 0) << err_.str();
+        const QByteArray s = Read(svg);
+        EXPECT_TRUE(s.contains("<svg"));
+        EXPECT_TRUE(s.contains("Name: MUSTERMANN KARL"));
+    } else {
+        // A build without Qt SVG says so and writes nothing.
+        EXPECT_EQ(Run({"-o", svg, file_, "--session", "1"}), 1);
+        EXPECT_NE(err_.str().find("this build of the program cannot write SVG drawings"),
+                  std::string::npos)
+            << err_.str();
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(svg)));
+    }
+
     ASSERT_EQ(Run({file_, "--session=1", "--output=" + pdf}), 0) << err_.str();
     EXPECT_TRUE(Read(pdf).startsWith("%PDF"));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QString::fromStdString(pdf), QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString t = QString::fromUtf8(text.readAllStandardOutput());
+    if (!tw::test::HavePdfText()) GTEST_SKIP() << tw::test::kNoPdfText;
+    const QString t = tw::test::PdfText(QString::fromStdString(pdf), {});
     // The title lines of a print.
     for (const char* line :
          {"Session: 15 Mar 2010 12:30 - Duration: 90 minutes - Name: MUSTERMANN KARL",
           "Serial #: 12345678", "Cumulative pressurizations: 0", "Cumulative Time: 0 minutes"}) {
         EXPECT_TRUE(t.contains(QString::fromUtf8(line))) << line << "\n" << t.toStdString();
     }
-
-    ASSERT_EQ(Run({"-o", svg, file_, "--session", "1"}), 0) << err_.str();
-    const QByteArray s = Read(svg);
-    EXPECT_TRUE(s.contains("<svg"));
-    EXPECT_TRUE(s.contains("Name: MUSTERMANN KARL"));
 }
 
+// The texts are read back from SVG drawings.
 TEST_F(ChartCommand, TheVersionSettingDecidesTheTemperatureAxis) {
+    if (!viewer::chart::SvgExportAvailable()) GTEST_SKIP() << "this build writes no SVG";
     const std::string v2 = Path("v2.svg"), v3 = Path("v3.svg");
     ASSERT_EQ(Run({file_, "--session", "1", "-o", v2}), 0) << err_.str();
     ASSERT_EQ(Run({"--settings", v3_, file_, "--session", "1", "-o", v3}), 0) << err_.str();

@@ -7,11 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <cmath>
 
+#include "tests/support/PdfText.h"
 #include "tests/viewer/chart/ChartFixtures.h"
 #include "viewer/chart/ChartExport.h"
 #include "viewer/chart/ChartLayout.h"
@@ -137,14 +137,6 @@ TEST(ChartPrint, ProportionalRectKeepsTheAspectRatioInsideTheMargins) {
     }
 }
 
-// pdftotext's text of a PDF file.
-QString PdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 class ChartExportFiles : public ChartRender {
   protected:
     void SetUp() override {
@@ -179,13 +171,22 @@ TEST_F(ChartExportFiles, Png) {
 TEST_F(ChartExportFiles, PdfIsAPrintWithTheTitleLines) {
     const QByteArray pdf = Export(QStringLiteral("chart.pdf"));
     ASSERT_TRUE(pdf.startsWith("%PDF"));
-    const QString text = PdfText(dir_.filePath(QStringLiteral("chart.pdf")));
+    if (!tw::test::HavePdfText()) GTEST_SKIP() << tw::test::kNoPdfText;
+    const QString text = tw::test::PdfText(dir_.filePath(QStringLiteral("chart.pdf")));
     EXPECT_TRUE(text.contains(title_)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Serial #: 12345678")));
     EXPECT_TRUE(text.contains(QStringLiteral("Motion Alarm")));
 }
 
 TEST_F(ChartExportFiles, SvgIsWellFormedAndHoldsTheTexts) {
+    if (!SvgExportAvailable()) {
+        // A build without Qt SVG refuses with a reason and writes nothing.
+        QString error;
+        EXPECT_TRUE(Export(QStringLiteral("chart.svg"), &error).isEmpty());
+        EXPECT_TRUE(error.contains(QStringLiteral("cannot write SVG"))) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("chart.svg"))));
+        return;
+    }
     const QByteArray svg = Export(QStringLiteral("chart.svg"));
     ASSERT_TRUE(svg.contains("<svg"));
     QXmlStreamReader xml(svg);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -14,6 +13,7 @@
 #include <functional>
 
 #include "platform/DateFormat.h"
+#include "tests/support/PdfText.h"
 #include "tests/viewer/chart/ChartFixtures.h"
 #include "viewer/chart/SessionChartView.h"
 
@@ -218,20 +218,15 @@ TEST_F(ChartView, PrintsProportionallyOnAPdfPrinter) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     ASSERT_TRUE(view_.PrintProportional(printer));
+    if (!tw::test::HavePdfText()) GTEST_SKIP() << tw::test::kNoPdfText;
 
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = tw::test::PdfText(path, {});
     EXPECT_TRUE(text.contains(QStringLiteral("Session: 15 Mar 2010 12:30 - Duration: 60 minutes")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Serial #: 12345678")));
 
     // The chart lies inside the print margins: a bounding box of the page's drawing.
-    QProcess bbox;
-    bbox.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-    ASSERT_TRUE(bbox.waitForFinished(30000));
-    const QString html = QString::fromUtf8(bbox.readAllStandardOutput());
+    const QString html = tw::test::PdfText(path, {QStringLiteral("-bbox")});
     QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"));
     QRegularExpression word(QStringLiteral(
         "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\""));

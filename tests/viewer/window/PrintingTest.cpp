@@ -5,13 +5,12 @@
 
 #include <QFileInfo>
 #include <QPrinter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <string>
 #include <vector>
 
 #include "controls/CMsgDlg.h"
+#include "tests/support/PdfText.h"
 #include "tests/viewer/window/ViewerFixtures.h"
 #include "viewer/window/ChartPrinting.h"
 
@@ -20,11 +19,8 @@ namespace {
 
 // The text of a PDF, lines with runs of blanks collapsed to one.
 QStringList PdfLines(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    EXPECT_TRUE(p.waitForFinished(30000));
     QStringList lines;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+    for (const QString& line : tw::test::PdfText(pdf).split('\n')) {
         const QString simple = line.simplified();
         if (!simple.isEmpty()) lines.append(simple);
     }
@@ -42,9 +38,7 @@ int LineWith(const QStringList& lines, const QString& text) {
 class PrintTest : public ViewerTest {
   protected:
     void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
-            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-        }
+        if (!tw::test::HavePdfText()) GTEST_SKIP() << tw::test::kNoPdfText;
     }
     // A set-up dialog that picks a PDF printer writing to `path` (or cancels).
     PrinterSetupDialog PdfPrinter(const QString& path, bool confirm = true) {

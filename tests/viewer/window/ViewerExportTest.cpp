@@ -18,6 +18,7 @@
 
 #include "controls/CMsgDlg.h"
 #include "tests/viewer/window/ViewerFixtures.h"
+#include "viewer/chart/ChartExport.h"
 #include "viewer/core/Export.h"
 #include "viewer/window/ViewerExport.h"
 
@@ -139,6 +140,9 @@ class ExportFormatTest : public ExportTest,
 
 TEST_P(ExportFormatTest, WritesTheSelectedSessionOrTheChart) {
     const auto& [format, row] = GetParam();
+    if (format.kind == ViewerExportKind::ChartSvg && !chart::SvgExportAvailable()) {
+        GTEST_SKIP() << "this build writes no SVG";
+    }
     auto form = OpenFixture();
     SelectRow(form->glist(), row);
     const QString path = dir_.filePath(QStringLiteral("out.") + QString::fromLatin1(format.name));
@@ -258,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExportFailureTest,
 struct DialogCase {
     const char* what;
     bool selectSession;
-    int filtersOffered;
+    int filtersOffered;  // SVG included
     const char* filterStart;  // the filter the user picks
     const char* typed;        // the name typed, or nullptr to keep the one offered
     const char* written;      // the file expected
@@ -299,7 +303,8 @@ TEST_P(ExportDialogTest, FilterDecidesTheFormat) {
     form->DoExport()->trigger();
 
     EXPECT_TRUE(messages_.empty()) << messages_.front().text.toStdString();
-    EXPECT_EQ(offered.size(), c.filtersOffered);
+    // A build without Qt SVG leaves out the SVG filter.
+    EXPECT_EQ(offered.size(), c.filtersOffered - (chart::SvgExportAvailable() ? 0 : 1));
     // Choosing the filter puts its extension on the name offered.
     const QString suffix = QFileInfo(QString::fromLatin1(c.written)).suffix();
     EXPECT_TRUE(shownAfterFilter.endsWith(QLatin1Char('.') + suffix))
@@ -316,8 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "mine.csv", "mine.json", "{"},
                       DialogCase{"TypedNameWithoutExtension", true, 5, "Session minutes as CSV",
                                  "plain", "plain.csv", "Session Start,"},
-                      DialogCase{"NoSessionOnlyChartFormats", false, 3, "Chart as SVG", nullptr,
-                                 "f.svg", "<?xml"}),
+                      DialogCase{"NoSessionOnlyChartFormats", false, 3, "Chart as PDF", nullptr,
+                                 "f.pdf", "%PDF"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(WithExportSuffix, KeepsReplacesOrAdds) {
