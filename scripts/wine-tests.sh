@@ -42,10 +42,20 @@ if [ -d /usr/share/wine/fonts ] && [ -d "$WINEPREFIX/drive_c/windows/Fonts" ]; t
 fi
 
 # One server for all the runs (each start would otherwise pay for it), and Wine's own services
-# started once with no descriptors of ours; all stopped on exit.
+# started once with no descriptors of ours; all stopped on exit. A server left running by an
+# interrupted run is stopped first (a second persistent server cannot start).
+wineserver --kill >/dev/null 2>&1 || true
 wineserver --persistent
 trap 'wineserver --kill >/dev/null 2>&1 || true' EXIT
 timeout 120 "$WINE" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+
+# The Qt platform the tests ask for (QT_QPA_PLATFORM; offscreen when unset) goes into the prefix's
+# user environment: Wine does not hand that variable from this shell to Windows programs.
+if [ -n "${QT_QPA_PLATFORM:-}" ]; then
+    "$WINE" reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d "$QT_QPA_PLATFORM" /f >/dev/null 2>&1
+else
+    "$WINE" reg delete 'HKCU\Environment' /v QT_QPA_PLATFORM /f >/dev/null 2>&1 || true
+fi
 
 # ---- Tests ---------------------------------------------------------------------------------------
 # Every test executable ctest knows (one entry per executable in this build), run directly so that

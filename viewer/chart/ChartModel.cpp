@@ -101,7 +101,9 @@ void ChartModel::ZoomX(double centre, double factor) {
     const Range r = VisibleXRange();
     if (factor <= 0 || r.Span() <= 0) return;
     const double span = std::max(r.Span() * factor, std::min(kMinimumZoomMinutes, full.Span()));
-    if (span >= full.Span()) {
+    // Zoomed out as far as it was zoomed in ends the zoom, whatever the last bit of rounding
+    // (the C libraries' pow() differ in it).
+    if (span >= full.Span() * (1 - 1e-9)) {
         zoom.x.reset();
         return;
     }
