@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
@@ -76,6 +77,18 @@ void KeepFieldWindowActive(const QPointer<QWidget>& fieldWindow) {
 void TCDropDownForm::hideEvent(QHideEvent* event) {
     SetModalResult(Cancel);
     QWidget::hideEvent(event);
+}
+
+void TCDropDownForm::mousePressEvent(QMouseEvent* event) {
+    // Qt closes the pop-up on a press outside it. Where the window system then hands the press
+    // on to the widget under the mouse (Windows does), a press on the field's drop button would
+    // open the drop-down again at once: a press on the field is not handed on.
+    QWidget* field = parentWidget();
+    if (field != nullptr && !rect().contains(event->position().toPoint()) &&
+        field->rect().contains(field->mapFromGlobal(event->globalPosition().toPoint()))) {
+        setAttribute(Qt::WA_NoMouseReplay);
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void TCDropDownForm::CheckApplicationActive() {

@@ -42,6 +42,8 @@ class TCDropDownForm : public QWidget {
     void keyReleaseEvent(QKeyEvent* event) override;
     // Qt closes a pop-up on a click outside it: that is a Cancel.
     void hideEvent(QHideEvent* event) override;
+    // A press on the field itself closes the drop-down and goes no further.
+    void mousePressEvent(QMouseEvent* event) override;
 
     QTimer* timer1_;
 
