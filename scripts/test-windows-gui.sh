@@ -155,7 +155,7 @@ echo "== The installed program with the simulator"
 (cd "$INSTALLED" && wine ./tarnwick.exe --simulator >"$SHOTS/simulator.log" 2>&1 &)
 if expect_window main "$MAIN_TITLE"; then
     main=$WIN
-    xdotool windowfocus --sync "$main" 2>/dev/null || true
+    xdotool windowactivate --sync "$main" 2>/dev/null || true
     # File → QelLink, then Read Settings (Alt+R).
     keys alt+f q
     keys alt+r
@@ -167,7 +167,7 @@ if expect_window main "$MAIN_TITLE"; then
     sleep 6
     xdotool search --onlyvisible --name '^Data Memory' >/dev/null 2>&1 || keys Return
     expect_window viewer '^Data Memory' || true
-    xdotool windowfocus --sync "$main" 2>/dev/null || true
+    xdotool windowactivate --sync "$main" 2>/dev/null || true
     # Help → Info (F1).
     keys F1
     if expect_window info '^Info'; then
@@ -177,7 +177,7 @@ if expect_window main "$MAIN_TITLE"; then
         esac
         keys Escape
     fi
-    xdotool windowfocus --sync "$main" 2>/dev/null || true
+    xdotool windowactivate --sync "$main" 2>/dev/null || true
     # File → Tag Writer.
     keys alt+f t
     sleep 3
@@ -191,32 +191,35 @@ fi
 wineserver --kill || true
 sleep 1
 
-# A portable copy (a folder the user may write to) against the fake FTD2XX.DLL, opening a DataLog
-# named on the command line in letters outside the ANSI code page (as a double click would).
+# A portable copy (a folder the user may write to) against the fake FTD2XX.DLL, which lists no
+# box: the program says so, then shows the main window with the box's state in its status bar.
+# Then the same copy opens a DataLog named on the command line in letters outside the ANSI code
+# page (as a double click would).
 echo "== A portable copy against the fake FTD2XX.DLL, with a file to open"
 PORTABLE=$BUILD/portable
 rm -rf "$PORTABLE"
 cp -r "$BUILD/stage" "$PORTABLE"
 cp "$BUILD/bin/FTD2XX.DLL" "$PORTABLE/"
-GREEK=$'\u0394\u03bf\u03ba\u03b9\u03bc\u03ae'
-datalog=$(ls "$LOCALDATA_UNIX"/DataLog/*.DataLog 2>/dev/null | head -1 || true)
-args=()
-if [ -n "$datalog" ]; then
-    cp "$datalog" "$PORTABLE/$GREEK.DataLog"
-    args=("$GREEK.DataLog")
-fi
-(cd "$PORTABLE" && wine ./tarnwick.exe "${args[@]}" >"$SHOTS/box.log" 2>&1 &)
-# The fake library lists no box: the program says so, then shows the main window with the box's
-# state in its status bar.
+(cd "$PORTABLE" && wine ./tarnwick.exe >"$SHOTS/box.log" 2>&1 &)
 if expect_window box-not-found '^Information$'; then
     keys Return
 fi
 expect_window box "$MAIN_TITLE" || true
-if [ -n "$datalog" ]; then
-    expect_window named-file "^Data Memory - $GREEK" || true
-fi
 wineserver --kill || true
 sleep 1
+
+GREEK=$'\u0394\u03bf\u03ba\u03b9\u03bc\u03ae'
+datalog=$(ls "$LOCALDATA_UNIX"/DataLog/*.DataLog 2>/dev/null | head -1 || true)
+if [ -n "$datalog" ]; then
+    cp "$datalog" "$PORTABLE/$GREEK.DataLog"
+    (cd "$PORTABLE" && wine ./tarnwick.exe "$GREEK.DataLog" >"$SHOTS/named-file.log" 2>&1 &)
+    if wait_window '^Information$' >/dev/null; then
+        keys Return
+    fi
+    expect_window named-file "^Data Memory - $GREEK" || true
+    wineserver --kill || true
+    sleep 1
+fi
 
 echo "== Uninstalling silently"
 timeout 300 wine "$INSTALLED/uninstall.exe" /S || fail "the uninstaller exited with an error"
