@@ -166,7 +166,11 @@ if expect_window main "$MAIN_TITLE"; then
     keys alt+d
     sleep 6
     xdotool search --onlyvisible --name '^Data Memory' >/dev/null 2>&1 || keys Return
-    expect_window viewer '^Data Memory' || true
+    # The viewer holds the program until it is closed (Escape), as on Linux.
+    if expect_window viewer '^Data Memory'; then
+        xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+        keys Escape
+    fi
     xdotool windowactivate --sync "$main" 2>/dev/null || true
     # Help → Info (F1).
     keys F1
