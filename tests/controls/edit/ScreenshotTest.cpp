@@ -1,8 +1,10 @@
 // Renders fields in their states to one PNG and checks the frame colours at a few pixels.
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QDir>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 #include "TestSupport.h"
@@ -43,6 +45,8 @@ TEST(EditScreenshot, FrameColoursPerState) {
     auto* logLabel = new TCLabel(&window);
     logLabel->SetCaption("Log");
     logLabel->setGeometry(10, 170, 250, 19);
+    // A real pointer (a window system's) is kept off the fields: under it a field is hovered.
+    QCursor::setPos(window.screen()->geometry().bottomRight());
     window.show();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
