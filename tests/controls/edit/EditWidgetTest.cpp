@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -306,8 +307,11 @@ TEST_F(EditWidgetTest, APressOutsideAPopUpClosesItAndKeepsTheFieldsValue) {
 // drop-downs open above the field and shifted left).
 TEST_F(EditWidgetTest, PopUpsStayOnTheScreenNearItsCorner) {
     const QRect screen = window_->screen()->geometry();
-    window_->move(screen.right() - 280, screen.bottom() - 70);
-    QApplication::processEvents();
+    // The field's bottom-right corner about 10 pixels inside the screen's, whatever frame the
+    // window system puts around the window.
+    const QRect field(edit_->mapToGlobal(QPoint(0, 0)), edit_->size());
+    window_->move(window_->pos() + screen.bottomRight() - QPoint(11, 12) - field.bottomRight());
+    QTest::qWait(100);
     ASSERT_TRUE(screen.contains(QRect(edit_->mapToGlobal(QPoint(0, 0)), edit_->size())));
     for (const PopUpCase& c : kPopUps) {
         SCOPED_TRACE(c.name);
@@ -511,6 +515,11 @@ TEST_F(EditWidgetTest, PickerClosesWhenTheApplicationIsNoLongerActive) {
 }
 
 TEST_F(EditWidgetTest, ClickingTheButtonWhileThePickerIsOpenClosesItWithoutReopening) {
+    if (QGuiApplication::platformName() == QLatin1String("windows")) {
+        // There a pop-up never becomes the focus window this test leaves; the press on the
+        // drop button through the window system is the next test.
+        GTEST_SKIP() << "Windows shows pop-ups without giving them the focus";
+    }
     edit_->SetStyle(ceDate);
     edit_->setText("15.03.2024");
     int dropDowns = 0;
