@@ -36,23 +36,8 @@ PACKAGES=(
     desktop-file-utils shared-mime-info dpkg-dev man-db groff-base binutils
 )
 
-as_root() {
-    if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
-}
-
 deps() {
-    local missing=()
-    for p in "${PACKAGES[@]}"; do
-        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-            missing+=("$p")
-        fi
-    done
-    if [ ${#missing[@]} -gt 0 ]; then
-        echo "Installing: ${missing[*]}"
-        as_root apt-get update -qq
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-            "${missing[@]}"
-    fi
+    "$ROOT/scripts/install-packages.sh" "${PACKAGES[@]}"
 }
 
 configure() {

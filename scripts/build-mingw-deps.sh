@@ -39,15 +39,7 @@ as_root() {
 # Tools: libsodium's Debian source has no generated configure script; SQLite generates its
 # amalgamation with Tcl.
 PACKAGES=(g++-mingw-w64-x86-64-posix autoconf automake libtool tcl dpkg-dev make ccache)
-missing=()
-for p in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    as_root apt-get update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" >/dev/null
-fi
+"$ROOT/scripts/install-packages.sh" "${PACKAGES[@]}" >&2
 
 # Source packages: a deb-src entry for the release the machine runs (the same one
 # scripts/build-qt-mingw.sh writes).

@@ -28,19 +28,7 @@ START=$SECONDS
 # desktop (without one, Wine's windows keep their first size whatever Windows thinks they are).
 PACKAGES=(wine wine64 fonts-wine xvfb xauth xdotool imagemagick x11-utils nsis fonts-dejavu-core
     openbox)
-as_root() {
-    if [ "$(id -u)" = 0 ]; then "$@"; else sudo -n "$@"; fi
-}
-missing=()
-for p in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "== Installing: ${missing[*]}"
-    as_root apt-get update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" >/dev/null
-fi
+"$ROOT/scripts/install-packages.sh" "${PACKAGES[@]}"
 
 "$ROOT/scripts/build-windows.sh" "$BUILD"
 BUILT=$SECONDS

@@ -21,22 +21,7 @@ START=$SECONDS
 # wine64 only: no i386 architecture is added, the test programs are all 64-bit.
 PACKAGES=(cmake ninja-build ccache g++-mingw-w64-x86-64-posix googletest wine wine64)
 
-as_root() {
-    if [ "$(id -u)" = 0 ]; then "$@"; else sudo -n "$@"; fi
-}
-
-missing=()
-for p in "${PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "== Installing: ${missing[*]}"
-    as_root apt-get update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" >/dev/null
-fi
+"$ROOT/scripts/install-packages.sh" "${PACKAGES[@]}"
 
 WINE=$(command -v wine)
 
