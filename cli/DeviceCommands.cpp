@@ -661,7 +661,7 @@ int RunWriteSettings(const Options& o, const Console& console, Session& s, std::
         ReportFailure(written.outcome, err);
         return kExitFailure;
     }
-    out << "Settings written.\n";
+    out << "Settings written; the instrument clock was set to " << written.clockSent << ".\n";
     return kExitOk;
 }
 

@@ -125,14 +125,14 @@ void TQELLinkMainForm::WriteSettingsBtnClick() {
     if (IsBusy() || !state_ || !EnsureBox()) return;
     const BusyScope busy(*this);
     ShowWait(kWritingData, true);
-    const Outcome outcome = WriteInstrument();
+    const WriteOutcome write = WriteInstrument();
     ShowWait(kWritingData, false);
-    Report(QStringLiteral("Write Settings"), outcome,
-           QStringLiteral("settings written to instrument %1 and read back.")
-               .arg(ui_.SerialID->text()));
+    Report(QStringLiteral("Write Settings"), write.outcome,
+           QStringLiteral("settings written to instrument %1 (clock set to %2) and read back.")
+               .arg(ui_.SerialID->text(), QString::fromStdString(write.clockSentShown)));
 }
 
-Outcome TQELLinkMainForm::WriteInstrument() {
+WriteOutcome TQELLinkMainForm::WriteInstrument() {
     ControlsToState();
     WaitCursor cursor;
     WriteOutcome write;
@@ -150,7 +150,7 @@ Outcome TQELLinkMainForm::WriteInstrument() {
         cursor.Restore();
         ShowOutcome(write.outcome);
     }
-    return write.outcome;
+    return write;
 }
 
 // ---- Service functions ----

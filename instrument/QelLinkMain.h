@@ -92,7 +92,7 @@ class TQELLinkMainForm : public shell::ToolWindow {
     // Reads the instrument into the fields (with the settings page for Read and Write Settings,
     // without it before a download) under the hourglass; shows what went wrong.
     ReadOutcome ReadInstrument(bool withSettingsPage);
-    Outcome WriteInstrument();
+    WriteOutcome WriteInstrument();
     // The write in the audit trail: the settings before and what the commands set.
     void RecordWrite(const WriteOutcome& write);
     void RunService(ServiceFunction function);

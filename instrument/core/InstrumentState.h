@@ -28,9 +28,11 @@ struct InstrumentFields {
 };
 
 // The instrument clock as the last identity read found it, with the moment of that read on the
-// steady clock and the date and time texts it put into the fields. While the fields still hold
-// those texts, a write sends this clock advanced by the time passed since the read, so writing
-// the settings does not turn the instrument's clock back.
+// steady clock and the date and time texts it put into the fields. The instrument tells hours and
+// minutes only: its seconds at the read are unknown and taken as half a minute, the middle of
+// what they can be, so the estimate is as often fast as slow and never off by more than 30 s.
+// While the fields still hold the read's texts, a write sends this clock advanced by the time
+// passed since the read, so writing the settings does not turn the instrument's clock back.
 struct ClockRead {
     LocalDateTime instrumentClock;
     int64_t steadyMs = 0;

@@ -13,6 +13,9 @@
 namespace tw::instrument {
 namespace {
 
+// The instrument's seconds are unknown when its clock is read: taken as the middle of the minute.
+constexpr int64_t kUnknownSecondsMs = 30 * 1000;
+
 std::string ZeroPadded(uint32_t value, int width) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%0*u", width, value);
@@ -113,6 +116,9 @@ ReadOutcome ReadInstrument(const InstrumentContext& ctx, InstrumentState& state,
         result.outcome = CommunicationFailure();
         return result;
     }
+    // The instrument told its clock as it answered: the moment the reply came is the moment of
+    // that clock, not the end of the whole read (the radio module may be asked after it).
+    const int64_t identityMs = link.clock().NowMs();
     const IdentityReply identity = DecodeIdentity(record->DataBuf.data());
     FillIdentityFields(identity, state.fields);
     result.identityRead = true;
@@ -138,8 +144,8 @@ ReadOutcome ReadInstrument(const InstrumentContext& ctx, InstrumentState& state,
     }
 
     if (const auto clock = FillDateAndTime(state.fields)) {
-        state.clockRead =
-            ClockRead{*clock, link.clock().NowMs(), state.fields.iDate, state.fields.iTime};
+        state.clockRead = ClockRead{AddMilliseconds(*clock, kUnknownSecondsMs), identityMs,
+                                    state.fields.iDate, state.fields.iTime};
     } else {
         state.clockRead.reset();
     }

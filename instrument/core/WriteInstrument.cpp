@@ -13,16 +13,27 @@ void SetClockFields(InstrumentFields& f, const LocalDateTime& t) {
     f.iTime = FormatDateTime("hh:nn", t);
 }
 
+// The instrument clock rounded to the nearest whole minute: the instrument takes hours and
+// minutes only, and rounding (rather than cutting the seconds off) keeps what it is set to within
+// half a minute of the estimate either way.
+LocalDateTime NearestMinute(const LocalDateTime& t) {
+    LocalDateTime whole = AddMilliseconds(t, 30 * 1000);
+    whole.second = 0;
+    whole.millisecond = 0;
+    return whole;
+}
+
 // While the date and time fields show what the last read found, the instrument's clock has run
-// on since: the fields get that clock advanced by the time passed. The read is moved forward
-// with them, so preparing twice gives the same clock.
+// on since: the fields get the estimate of that clock now, to the nearest minute. The read is
+// moved forward with them (keeping the estimate's seconds), so preparing twice gives the same
+// clock.
 void AdvanceUntouchedClock(InstrumentState& state, int64_t steadyNowMs) {
     if (!state.clockRead) return;
     ClockRead& read = *state.clockRead;
     InstrumentFields& f = state.fields;
     if (f.iDate != read.iDate || f.iTime != read.iTime) return;
     const LocalDateTime now = AddMilliseconds(read.instrumentClock, steadyNowMs - read.steadyMs);
-    SetClockFields(f, now);
+    SetClockFields(f, NearestMinute(now));
     read = ClockRead{now, steadyNowMs, f.iDate, f.iTime};
 }
 
@@ -135,6 +146,7 @@ WriteOutcome WriteInstrument(const InstrumentContext& ctx, InstrumentState& stat
     result.settingsBefore = state.settingsRead;
     result.settingsSent = SettingsOfCommands(prepared.commands);
     result.clockSent = ClockOfCommands(prepared.commands);
+    result.clockSentShown = state.fields.iDate + " " + state.fields.iTime;
     ctx.link.PumpEvents();
 
     auto record = std::make_unique<TCQelMsgRecord>();

@@ -45,6 +45,8 @@ struct WriteOutcome {
     std::optional<InstrumentSettings> settingsBefore;
     std::optional<InstrumentSettings> settingsSent;
     std::string clockSent;
+    // The same clock as the date and time fields show it (the program's date format).
+    std::string clockSentShown;
 };
 
 // The values the seven commands of a write set.

@@ -126,7 +126,8 @@ TEST_F(CliTest, WriteSettingsPrintsTheChangesAndWrites) {
           "Set Time Remaining Calculation: 0 PSI -> Low Alarm Set Point\n",
           "Duration of ID Tag Memory: Delete after 24 hours off -> Keep current ID in memory "
           "until next ID Tag read\n",
-          "Temperature Alarm: 160 °F (raw 222) -> off (raw 0)\n", "Settings written.\n"}) {
+          "Temperature Alarm: 160 °F (raw 222) -> off (raw 0)\n",
+          "Settings written; the instrument clock was set to 2024-12-25 09:05.\n"}) {
         EXPECT_TRUE(Contains(r.out, line)) << line << "\n" << r.out;
     }
     // Values not given are not reported as changes.

@@ -1,6 +1,8 @@
 // Reading and writing the settings against the simulated instrument.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "SimFixture.h"
 #include "instrument/core/ReadInstrument.h"
 #include "instrument/core/Service.h"
@@ -437,8 +439,10 @@ TEST_F(WriteTest, PcClockWhenAskedOrWhenTheDateFieldIsEmpty) {
 }
 
 // The clock fields as the read left them stand for the instrument's running clock: a write
-// minutes later sends that clock moved on by the time passed (across midnight and the year), so
-// the instrument is not set back. A clock the user edited goes out as typed.
+// minutes later sends that clock moved on by the time passed (across midnight and the year), to
+// the nearest minute, so the instrument is not set back. The instrument read at 23:58:30 is taken
+// as 23:58:30 and three minutes and a second and a half later is 00:01:31.5, sent as 00:02. A
+// clock the user edited goes out as typed.
 TEST_F(WriteTest, AnUntouchedClockKeepsRunning) {
     struct Case {
         const char* name;
@@ -447,7 +451,7 @@ TEST_F(WriteTest, AnUntouchedClockKeepsRunning) {
         SentRequest sentDate, sentTime;
     };
     const Case cases[] = {
-        {"untouched", "", "", {0, kDate, 0x01, 0x01, 0x25}, {0, kTime, 0x00, 0x01, 0}},
+        {"untouched", "", "", {0, kDate, 0x01, 0x01, 0x25}, {0, kTime, 0x00, 0x02, 0}},
         {"time edited", "", "10:15", {0, kDate, 0x31, 0x12, 0x24}, {0, kTime, 0x10, 0x15, 0}},
         {"date edited", "2025-02-03", "", {0, kDate, 0x03, 0x02, 0x25}, {0, kTime, 0x23, 0x58, 0}},
     };
@@ -475,7 +479,41 @@ TEST_F(WriteTest, AnUntouchedClockKeepsRunning) {
     EXPECT_EQ(PrepareWrite(state_, false, clock_).commands, first.commands);
     // And the instrument, read again after the write, is on time.
     ASSERT_TRUE(WriteInstrument(*ctx_, state_, false).outcome.ok);
-    EXPECT_EQ(state_.fields.iTime, "00:01");
+    EXPECT_EQ(state_.fields.iTime, "00:02");
+}
+
+// The instrument tells its clock to the minute and takes a minute to be set: the seconds it had
+// at the read are unknown and the minute written is whole. Over reads at every phase of the
+// instrument's minute and writes after short and long waits, the clock an untouched write sets is
+// as often fast as slow (mean within 5 s) and never off by a whole minute; cutting the unknown
+// seconds and the written minute, as a plain reading of the fields does, set it up to two minutes
+// slow.
+TEST_F(WriteTest, AnUntouchedClockLandsCentredOnTheTruth) {
+    // Phases and waits spread evenly over the minute (the waits from seconds to an hour), so the
+    // mean is that of reads and writes at any moment.
+    const int64_t phasesMs[] = {0, 7500, 15000, 22500, 30000, 37500, 45000, 52500};
+    const int64_t waitsMs[] = {3000, 13000, 143000, 33000, 3643000, 53000};
+    int64_t sumMs = 0;
+    int count = 0;
+    for (const int64_t phase : phasesMs) {
+        for (const int64_t wait : waitsMs) {
+            SCOPED_TRACE(testing::Message() << "phase " << phase << " ms, wait " << wait << " ms");
+            Start({});
+            box_->Instrument().SetClock(
+                {2024, 12, 31, 23, 57, static_cast<int>(phase / 1000),
+                 static_cast<int>(phase % 1000)});
+            const int64_t offsetBefore = box_->Instrument().Config().clockOffsetMs;
+            ReadFirst();
+            clock_.Advance(wait);
+            ASSERT_TRUE(WriteInstrument(*ctx_, state_, false).outcome.ok);
+            // The instrument now runs this far from where its own clock would have been.
+            const int64_t errorMs = box_->Instrument().Config().clockOffsetMs - offsetBefore;
+            EXPECT_LT(std::abs(errorMs), 60000) << "error " << errorMs << " ms";
+            sumMs += errorMs;
+            ++count;
+        }
+    }
+    EXPECT_LE(std::abs(sumMs / count), 5000) << "mean error " << sumMs / count << " ms";
 }
 
 // Texts that do not convert: an error message, and nothing at all is sent.

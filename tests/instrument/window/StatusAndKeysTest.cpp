@@ -37,7 +37,10 @@ TEST_F(StatusAndKeys, TheStatusBarFollowsTheReads) {
     EXPECT_EQ(Action(), "Read Settings: instrument 100000 read.");
 
     Click(ui().WriteSettingsBtn);
-    EXPECT_EQ(Action(), "Write Settings: settings written to instrument 100000 and read back.");
+    // The status line names the clock that was set; the read-back shows the same minute.
+    EXPECT_EQ(Action().toStdString(), QStringLiteral("Write Settings: settings written to instrument 100000 "
+                                       "(clock set to %1 %2) and read back.")
+                            .arg(ui().iDate->text(), ui().iTime->text()).toStdString());
 
     box_->AddFault(SimFault::Silence().For(FaultTarget::Instrument(kIdentity)));
     Click(ui().ReadQELBtn);
