@@ -16,6 +16,7 @@
 
 #include "archive/core/Database.h"
 #include "platform/DateTime.h"
+#include "viewer/core/DownloadTime.h"
 
 namespace tw::archive {
 
@@ -88,11 +89,9 @@ class ImportBatch {
     Transaction tx_;
 };
 
-// When the download of a file was made, read from its name (SERIAL_yyyymmdd_hhnn, possibly
-// numbered "_2" and with any extension), else from its header's date (year first, or day first;
-// month first when the separator is '/' and that gives a date) and time texts.
-std::optional<LocalDateTime> DownloadTimeFromName(const std::string& fileName);
-std::optional<LocalDateTime> DownloadTimeFromHeader(const std::string& date,
-                                                    const std::string& time);
+// When the download of a file was made (viewer/core/DownloadTime): the importer reads it from
+// the file's name, else from its header.
+using viewer::DownloadTimeFromHeader;
+using viewer::DownloadTimeFromName;
 
 }  // namespace tw::archive
