@@ -12,6 +12,7 @@
 #include "platform/DateTime.h"
 #include "viewer/core/DateText.h"
 #include "viewer/core/Incident.h"
+#include "viewer/core/IncidentNotes.h"
 #ifdef TW_WITH_ARCHIVE
 #include "archive/core/ArchiveLocation.h"
 #include "archive/core/DownloadBytes.h"
@@ -270,8 +271,8 @@ void WriteTable(std::ostream& out, const viewer::Incident& incident) {
     }
 }
 
-// The clock flags, the offsets applied and the apparatus without a session in the window, for
-// standard error.
+// The clock flags, the offsets applied, the apparatus without a session in the window and the
+// clocks ahead of their downloads, for standard error.
 void WriteNotes(std::ostream& err, const viewer::Incident& incident) {
     const auto when = [](int64_t minutes) {
         return viewer::IsoMinute(viewer::InstrumentTime(minutes));
@@ -292,13 +293,12 @@ void WriteNotes(std::ostream& err, const viewer::Incident& incident) {
                    "(--offset corrects it)\n";
         }
     }
-    for (const viewer::IncidentAbsent& a : incident.absent) {
-        err << "tarnwick-cli incident: " << a.serial << (a.name.empty() ? "" : " (" + a.name + ")")
-            << ": no session in the window; the nearest starts " << when(a.nearestStartMinutes)
-            << (a.minutesAway > viewer::kClockOffMinutes
-                    ? ", more than a day away: its clock may be off (--offset corrects it)"
-                    : "")
-            << "\n";
+    // The apparatus without a session in the window and the clocks ahead of their downloads, in
+    // the words of the window and the report.
+    for (const std::string& note : viewer::IncidentNotes(incident, [](int64_t minutes) {
+             return viewer::IsoMinute(viewer::InstrumentTime(minutes));
+         })) {
+        err << "tarnwick-cli incident: " << note << "\n";
     }
 }
 

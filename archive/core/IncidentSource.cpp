@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "archive/core/TimeText.h"
+
 namespace tw::archive {
 
 namespace {
@@ -10,6 +12,25 @@ namespace {
 bool Failed(Database& db, std::string& error) {
     error = db.Location() + ": " + db.LastError();
     return false;
+}
+
+// Every session query reads these columns: the session and the time of the download that holds
+// the copy kept.
+constexpr const char kSessionColumns[] =
+    "SELECT s.serial, s.start_minute, s.duration_minutes, s.name, d.downloaded_at "
+    "FROM sessions s JOIN downloads d ON d.sha256 = s.download_sha256 ";
+
+viewer::IncidentSession ReadSession(Statement& st) {
+    viewer::IncidentSession s;
+    s.serial = st.Text(0);
+    s.session.startMinutes = static_cast<uint32_t>(st.Int(1));
+    s.session.duration = static_cast<uint32_t>(st.Int(2));
+    s.name = st.Text(3);
+    s.session.hasName = !s.name.empty();
+    if (const std::optional<LocalDateTime> at = ParseSecondText(st.Text(4) + ":00")) {
+        s.downloadMinutes = InstrumentMinutes(*at);
+    }
+    return s;
 }
 
 }  // namespace
@@ -29,40 +50,43 @@ bool LoadIncidentSessions(Database& db, const viewer::IncidentOptions& options,
         if (!st || st->Step() != StepResult::Row) return Failed(db, error);
         longest = st->Int(0);
     }
-    auto st = db.Prepare(
-        "SELECT serial, start_minute, duration_minutes, name FROM sessions "
-        "WHERE start_minute >= ? AND start_minute < ? AND start_minute + duration_minutes > ? "
-        "ORDER BY start_minute, serial");
+    auto st = db.Prepare(std::string(kSessionColumns) +
+                         "WHERE s.start_minute >= ? AND s.start_minute < ? "
+                         "AND s.start_minute + s.duration_minutes > ? "
+                         "ORDER BY s.start_minute, s.serial");
     if (!st) return Failed(db, error);
     st->BindInt(1, from - longest);
     st->BindInt(2, to);
     st->BindInt(3, from);
     StepResult step;
     while ((step = st->Step()) == StepResult::Row) {
-        viewer::IncidentSession s;
-        s.serial = st->Text(0);
+        viewer::IncidentSession s = ReadSession(*st);
         if (!options.serials.empty() && std::find(options.serials.begin(), options.serials.end(),
                                                   s.serial) == options.serials.end()) {
             continue;
         }
-        s.session.startMinutes = static_cast<uint32_t>(st->Int(1));
-        s.session.duration = static_cast<uint32_t>(st->Int(2));
-        s.name = st->Text(3);
-        s.session.hasName = !s.name.empty();
         sessions.push_back(std::move(s));
     }
     if (step != StepResult::Done) return Failed(db, error);
 
-    // For each serial number asked for, its sessions nearest to the window on either side, so
-    // that an apparatus without a session in the window can be named with the one it has.
-    auto before = db.Prepare(
-        "SELECT serial, start_minute, duration_minutes, name FROM sessions "
-        "WHERE serial = ? AND start_minute < ? ORDER BY start_minute DESC LIMIT 1");
-    auto after = db.Prepare(
-        "SELECT serial, start_minute, duration_minutes, name FROM sessions "
-        "WHERE serial = ? AND start_minute >= ? ORDER BY start_minute LIMIT 1");
+    // For each apparatus asked for (every one of the fleet without a choice), its sessions
+    // nearest to the window on either side, so that an apparatus without a session in the window
+    // can be named with the one it has.
+    std::vector<std::string> apparatus = options.serials;
+    if (apparatus.empty()) {
+        auto all = db.Prepare("SELECT serial FROM instruments ORDER BY serial");
+        if (!all) return Failed(db, error);
+        while ((step = all->Step()) == StepResult::Row) apparatus.push_back(all->Text(0));
+        if (step != StepResult::Done) return Failed(db, error);
+    }
+    auto before = db.Prepare(std::string(kSessionColumns) +
+                             "WHERE s.serial = ? AND s.start_minute < ? "
+                             "ORDER BY s.start_minute DESC LIMIT 1");
+    auto after = db.Prepare(std::string(kSessionColumns) +
+                            "WHERE s.serial = ? AND s.start_minute >= ? "
+                            "ORDER BY s.start_minute LIMIT 1");
     if (!before || !after) return Failed(db, error);
-    for (const std::string& serial : options.serials) {
+    for (const std::string& serial : apparatus) {
         const auto it = options.offsets.find(serial);
         const int64_t offset = it == options.offsets.end() ? 0 : it->second;
         for (auto [st2, bound] : {std::pair{before.get(), options.window.fromMinutes - offset},
@@ -71,12 +95,7 @@ bool LoadIncidentSessions(Database& db, const viewer::IncidentOptions& options,
             st2->BindText(1, serial);
             st2->BindInt(2, bound);
             if ((step = st2->Step()) == StepResult::Row) {
-                viewer::IncidentSession s;
-                s.serial = st2->Text(0);
-                s.session.startMinutes = static_cast<uint32_t>(st2->Int(1));
-                s.session.duration = static_cast<uint32_t>(st2->Int(2));
-                s.name = st2->Text(3);
-                s.session.hasName = !s.name.empty();
+                viewer::IncidentSession s = ReadSession(*st2);
                 const bool known =
                     std::any_of(sessions.begin(), sessions.end(), [&s](const auto& k) {
                         return k.serial == s.serial &&

@@ -13,10 +13,11 @@ namespace tw::archive {
 
 // The archived sessions that overlap the window widened by the largest offset of `options` in
 // either direction (BuildIncident picks the rows), of the serial numbers asked for (all without
-// any), each with its minute records in their stored order; and for each serial number asked
-// for, its last session starting before the window and its first starting at or after its end
-// (offset applied), so that BuildIncident can name an apparatus with no session in the window as
-// it does from its files. False on a failure of the database, with `error` set.
+// any), each with its minute records in their stored order and the time of the download that
+// holds it; and for each apparatus asked for (every apparatus of the fleet when none is named),
+// its last session starting before the window and its first starting at or after its end
+// (offset applied), so that BuildIncident names an apparatus with no session in the window as it
+// does from its files. False on a failure of the database, with `error` set.
 bool LoadIncidentSessions(Database& db, const viewer::IncidentOptions& options,
                           std::vector<viewer::IncidentSession>& sessions, std::string& error);
 

@@ -25,6 +25,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "archive/core/ArchiveLocation.h"
@@ -99,6 +100,30 @@ QString AlarmsText(const viewer::IncidentRow& r) {
     }
     return parts.isEmpty() ? QStringLiteral("-") : parts.join(QStringLiteral(", "));
 }
+
+// What the colours of the chart's lanes mean, in as many rows as its width needs.
+class LegendView final : public QWidget {
+  public:
+    explicit LegendView(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("Legend"));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        viewer::chart::PaintIncidentLegend(p, QPointF(kMargin, 0), width() - 2 * kMargin, font());
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        QPainter measure;
+        setFixedHeight(static_cast<int>(std::ceil(viewer::chart::PaintIncidentLegend(
+            measure, QPointF(), width() - 2 * kMargin, font(), false))));
+    }
+
+  private:
+    static constexpr int kMargin = 4;
+};
 
 }  // namespace
 
@@ -230,6 +255,7 @@ void IncidentWindow::BuildLayout() {
     split->setStretchFactor(1, 1);
     split->setSizes({560, 220});
     layout->addWidget(split, 1);
+    layout->addWidget(new LegendView(this));
     notes_ = new QLabel(this);
     notes_->setObjectName(QStringLiteral("Notes"));
     notes_->setWordWrap(true);
@@ -416,14 +442,11 @@ void IncidentWindow::Rebuild() {
     incident_ = viewer::BuildIncident(sessions_, options);
     chart_->SetIncident(&incident_);
     FillTable();
+    // The apparatus without a session in the window and the clocks ahead of their downloads, in
+    // the words of the report and the command line.
     QStringList notes;
-    for (const viewer::IncidentAbsent& a : incident_.absent) {
-        notes << QStringLiteral(
-                     "%1: no session in the window; the nearest starts %2, %3 min away "
-                     "(is its clock off?).")
-                     .arg(Utf8(a.name.empty() ? a.serial : a.name + " (" + a.serial + ")"),
-                          Utf8(viewer::ProgramDateTime(a.nearestStartMinutes)))
-                     .arg(a.minutesAway);
+    for (const std::string& note : viewer::IncidentNotes(incident_, viewer::ProgramDateTime)) {
+        notes << Utf8(note);
     }
     for (const std::string& w : warnings_) notes << Utf8(w);
     notes_->setText(notes.join('\n'));
@@ -450,28 +473,52 @@ void IncidentWindow::FillTable() {
         item->setText(kColLowestPsi, QString::number(r.summary.pressureLowestPsi));
         item->setText(kColEndPsi, QString::number(r.summary.pressureEndPsi));
         item->setText(kColAirUsed, QString::number(r.summary.airUsedPsi));
-        item->setText(kColClock, r.ClockOff() ? Utf8(viewer::chart::ClockFlagText(r)) : QString());
+        item->setText(kColClock, r.ClockOff() ? Utf8(viewer::ClockFlagText(r)) : QString());
         if (r.ClockOff()) item->setForeground(kColClock, QColor(180, 0, 0));
         item->setText(kColAlarms, AlarmsText(r));
         for (int c : {kColInWindow, kColStartPsi, kColLowestPsi, kColEndPsi, kColAirUsed}) {
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         }
-        // The apparatus' clock offset, for all its sessions.
-        auto* spin = new QSpinBox;
-        spin->setRange(-kLargestOffset, kLargestOffset);
-        spin->setSuffix(QStringLiteral(" min"));
-        spin->setKeyboardTracking(false);
-        spin->setValue(static_cast<int>(r.offsetMinutes));
-        spin->setProperty("serial", Utf8(r.serial));
-        spin->setToolTip(
-            QStringLiteral("Moves every time of %1 by this many minutes").arg(Utf8(r.serial)));
-        const std::string serial = r.serial;
-        connect(spin, &QSpinBox::valueChanged, this,
-                [this, serial](int value) { SetOffset(serial, value); });
-        table_->setItemWidget(item, kColOffset, spin);
-        if (!focusedSerial.empty() && focusedSerial == r.serial) spin->setFocus();
+        AddOffsetBox(item, r.serial, r.offsetMinutes, focusedSerial);
+    }
+    // An apparatus without a session in the window gets a line too: its clock may be what hides
+    // its sessions, and an offset here brings them in.
+    for (const viewer::IncidentAbsent& a : incident_.absent) {
+        auto* item = new QTreeWidgetItem(table_);
+        item->setText(kColName, a.name.empty() ? QStringLiteral("-") : Utf8(a.name));
+        item->setText(kColSerial, Utf8(a.serial));
+        item->setText(kColInWindow, QStringLiteral("none"));
+        item->setTextAlignment(kColInWindow, Qt::AlignRight | Qt::AlignVCenter);
+        item->setText(kColClock, Utf8(viewer::ClockFlagText(a)));
+        item->setForeground(kColClock, QColor(180, 0, 0));
+        item->setText(kColAlarms, QStringLiteral("No session in the window; the nearest starts %1")
+                                      .arg(Utf8(viewer::ProgramDateTime(a.nearestStartMinutes))));
+        // Greyed: there is no session to show, only the offset to set.
+        for (int c = 0; c < kColumns; ++c) {
+            if (c != kColClock) {
+                item->setForeground(c, palette().color(QPalette::Disabled, QPalette::Text));
+            }
+        }
+        AddOffsetBox(item, a.serial, a.offsetMinutes, focusedSerial);
     }
     for (int c = 0; c < kColumns; ++c) table_->resizeColumnToContents(c);
+}
+
+void IncidentWindow::AddOffsetBox(QTreeWidgetItem* item, const std::string& serial, int64_t minutes,
+                                  const std::string& focusedSerial) {
+    // The apparatus' clock offset, for all its sessions.
+    auto* spin = new QSpinBox;
+    spin->setRange(-kLargestOffset, kLargestOffset);
+    spin->setSuffix(QStringLiteral(" min"));
+    spin->setKeyboardTracking(false);
+    spin->setValue(static_cast<int>(minutes));
+    spin->setProperty("serial", Utf8(serial));
+    spin->setToolTip(
+        QStringLiteral("Moves every time of %1 by this many minutes").arg(Utf8(serial)));
+    connect(spin, &QSpinBox::valueChanged, this,
+            [this, serial](int value) { SetOffset(serial, value); });
+    table_->setItemWidget(item, kColOffset, spin);
+    if (!focusedSerial.empty() && focusedSerial == serial) spin->setFocus();
 }
 
 void IncidentWindow::SetOffset(const std::string& serial, int64_t minutes) {

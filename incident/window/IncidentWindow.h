@@ -33,6 +33,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace tw::archive::window {
 class ArchiveWorker;
@@ -144,6 +145,9 @@ class IncidentWindow final : public QWidget {
     void Load(const Request& request);
     void Rebuild();
     void FillTable();
+    // The offset field of the table line `item` of apparatus `serial`.
+    void AddOffsetBox(QTreeWidgetItem* item, const std::string& serial, int64_t minutes,
+                      const std::string& focusedSerial);
     void ShowError(const QString& text);
     void ClearError();
     void UpdateButtons();

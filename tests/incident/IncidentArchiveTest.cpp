@@ -27,8 +27,7 @@ class IncidentArchive : public ArchiveTest {
         if (IsSkipped() || HasFatalFailure()) return;
         // The simulator's incident with one clock 26 hours behind, the fixture files, and a
         // first download of one apparatus broken off in the middle of its incident session.
-        sim::IncidentConfig config;
-        config.clockOffMinutes = -26 * 60;
+        const sim::IncidentConfig config = SlowConfig();
         for (const cli::IncidentDemoFile& f : cli::IncidentDemoFiles(config)) {
             files_.push_back(WriteFile("in/" + f.name, f.bytes));
         }
@@ -43,17 +42,20 @@ class IncidentArchive : public ArchiveTest {
         }
     }
 
-    // The table and the minute data as CSV: everything the rows hold that a reader sees.
-    // The apparatus without a session in the window are compared only when serial numbers were
-    // asked for: without, the archive cannot name its whole fleet as the files name theirs.
-    static std::string Text(const viewer::Incident& incident, bool withAbsent) {
+    // The table and the minute data as CSV: everything the rows hold that a reader sees; the
+    // apparatus without a session in the window (every one of the fleet, whether serial numbers
+    // were asked for or not) and the clocks ahead of their downloads.
+    static std::string Text(const viewer::Incident& incident) {
         std::ostringstream out;
         viewer::WriteIncidentTableCsv(out, incident);
         viewer::WriteIncidentMinutesCsv(out, incident);
-        for (const viewer::IncidentAbsent& a : withAbsent ? incident.absent
-                                                          : std::vector<viewer::IncidentAbsent>{}) {
+        for (const viewer::IncidentAbsent& a : incident.absent) {
             out << "absent " << a.serial << " " << a.name << " " << a.nearestStartMinutes << " "
-                << a.minutesAway << "\n";
+                << a.minutesAway << " " << a.minutesAheadOfDownload << "\n";
+        }
+        for (const viewer::IncidentClockAhead& c : incident.clocksAhead) {
+            out << "ahead " << c.serial << " " << c.sessionEndMinutes << " " << c.downloadMinutes
+                << "\n";
         }
         return out.str();
     }
@@ -64,13 +66,13 @@ class IncidentArchive : public ArchiveTest {
         std::string error;
         EXPECT_TRUE(viewer::LoadIncidentSessionsFromFiles(files_, sessions, warnings, error))
             << error;
-        return Text(viewer::BuildIncident(sessions, o), !o.serials.empty());
+        return Text(viewer::BuildIncident(sessions, o));
     }
     std::string FromArchive(const viewer::IncidentOptions& o) {
         std::vector<viewer::IncidentSession> sessions;
         std::string error;
         EXPECT_TRUE(archive::LoadIncidentSessions(db(), o, sessions, error)) << error;
-        return Text(viewer::BuildIncident(sessions, o), !o.serials.empty());
+        return Text(viewer::BuildIncident(sessions, o));
     }
 
     Result Cli(std::vector<std::string> args) {
@@ -79,6 +81,12 @@ class IncidentArchive : public ArchiveTest {
             "incident", args, out, err,
             {(Folder() / "tarnwick.ini").string(), (Folder() / "default.sqlite").string()});
         return {status, out.str(), err.str()};
+    }
+
+    static sim::IncidentConfig SlowConfig() {
+        sim::IncidentConfig config;
+        config.clockOffMinutes = -26 * 60;
+        return config;
     }
 
     std::vector<std::string> files_;
@@ -94,7 +102,13 @@ TEST_P(IncidentArchive, SameRowsFromFilesAndArchive) {
         std::size_t absent = 0;
     };
     const Case cases[] = {
-        {"the incident", At(2026, 3, 14, 23, 0), At(2026, 3, 15, 2, 0), {}, {}, 8},
+        {"the incident: the slow clock absent",
+         At(2026, 3, 14, 23, 0),
+         At(2026, 3, 15, 2, 0),
+         {},
+         {},
+         8,
+         1},
         {"with the day before", At(2026, 3, 13, 12, 0), At(2026, 3, 15, 2, 0), {}, {}, 10},
         {"the slow clock corrected",
          At(2026, 3, 14, 23, 0),
@@ -102,6 +116,13 @@ TEST_P(IncidentArchive, SameRowsFromFilesAndArchive) {
          {{"40775", 26 * 60}, {"A100", 2}},
          {},
          9},
+        {"a morning: the whole fleet absent",
+         At(2026, 3, 16, 8, 0),
+         At(2026, 3, 16, 9, 0),
+         {},
+         {},
+         0,
+         8},
         {"two apparatus", At(2026, 3, 14, 23, 0), At(2026, 3, 15, 2, 0), {}, {"40723", "A100"}, 3},
         {"the edges: up to A100's first minute", At(2026, 3, 14, 23, 50), At(2026, 3, 14, 23, 58),
          {}, {"A100"}, 0, 1},
@@ -120,11 +141,33 @@ TEST_P(IncidentArchive, SameRowsFromFilesAndArchive) {
         o.serials = c.serials;
         const std::string files = FromFiles(o);
         EXPECT_EQ(FromArchive(o), files);
-        // Header lines of both tables, then one line per row, per minute and per absent.
+        // Header lines of both tables, then one line per row, per minute and per absent (no
+        // clock of these files runs ahead of its download).
         const auto lines = static_cast<std::size_t>(std::count(files.begin(), files.end(), '\n'));
         EXPECT_EQ(lines, 2 + c.rows + static_cast<std::size_t>(c.to - c.from) + c.absent)
             << files.substr(0, files.find("\r\nTime,"));
     }
+}
+
+// From the archive, without serial numbers asked for, every apparatus of the fleet without a
+// session in the window is named with its nearest session, as from its files.
+TEST_P(IncidentArchive, WholeFleetWithoutSessionInWindow) {
+    viewer::IncidentOptions o;
+    o.window = {At(2026, 3, 14, 23, 0), At(2026, 3, 15, 2, 0)};
+    std::vector<viewer::IncidentSession> sessions;
+    std::string error;
+    ASSERT_TRUE(archive::LoadIncidentSessions(db(), o, sessions, error)) << error;
+    const viewer::Incident incident = viewer::BuildIncident(sessions, o);
+    ASSERT_EQ(incident.absent.size(), 1u);
+    const viewer::IncidentAbsent& slow = incident.absent[0];
+    EXPECT_EQ(slow.serial, "40775");
+    EXPECT_EQ(slow.name, "FARRELL P");
+    // Its incident session by its clock, 26 hours behind: the nearest, before the window.
+    const sim::GeneratedSession& nearest =
+        sim::GenerateIncident(SlowConfig()).instruments[5].sessions[1];
+    EXPECT_EQ(slow.nearestStartMinutes, nearest.startMinute);
+    EXPECT_EQ(slow.minutesAway,
+              o.window.fromMinutes - (int64_t{nearest.startMinute} + nearest.minutes - 1));
 }
 
 // The command line prints the same table from the files and from the archive; the known

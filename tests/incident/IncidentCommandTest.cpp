@@ -93,7 +93,7 @@ TEST_F(IncidentCommand, OffsetAndClockNotes) {
     Result r = Incident({smith_, jones_, "--offset", "A100=-5"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
-              "A100\tSMITH J\t23:53\t23:58\t2250\t1000\t1250\tEvacuation,Manual Alarm");
+              "A100\tSMITH J\t23:53\t23:58\t2250\t1000\t1250\tManual Alarm,Evacuation");
     EXPECT_NE(r.err.find("A100: times moved by -5 minutes (session recorded at 2026-03-14 "
                          "23:58)"),
               std::string::npos)
@@ -115,13 +115,48 @@ TEST_F(IncidentCommand, OffsetAndClockNotes) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
               "tarnwick-cli incident: no session overlaps the window\n"
-              "tarnwick-cli incident: A100 (SMITH J): no session in the window; the nearest "
-              "starts 2026-03-14 23:58\n");
+              "tarnwick-cli incident: SMITH J (A100): no session in the window; the nearest "
+              "starts 2026-03-14 23:58, 1 min before the window\n");
     r = Run("incident", {"--from", "2026-03-16 12:00", "--to", "2026-03-16 13:00", smith_});
-    EXPECT_NE(r.err.find("A100 (SMITH J): no session in the window; the nearest starts "
-                         "2026-03-14 23:58, more than a day away: its clock may be off"),
+    EXPECT_NE(r.err.find("SMITH J (A100): no session in the window; the nearest starts "
+                         "2026-03-14 23:58, 2157 min before the window, more than a day: its "
+                         "clock may be off"),
               std::string::npos)
         << r.err;
+}
+
+// A clock 95 minutes ahead moves the apparatus' incident session out of the window: it is named
+// with its nearest session, and its clock is flagged as its last session ends after the file was
+// downloaded. An offset for the absent apparatus brings its session in and clears the flag.
+TEST_F(IncidentCommand, ClockAheadOfTheDownloadAndOffsetForAbsent) {
+    const fs::path folder = dir_ / "demo";
+    ASSERT_EQ(Run("incident-demo", {folder.string(), "--clock-off", "95"}).status, 0);
+    std::vector<std::string> args = {"--from", "2026-03-14 23:30", "--to", "2026-03-15 01:00"};
+    for (const auto& f : fs::directory_iterator(folder)) args.push_back(f.path().string());
+
+    Result r = Run("incident", args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("40775"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("tarnwick-cli incident: FARRELL P (40775): no session in the window; "
+                         "the nearest starts 2026-03-15 01:"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("tarnwick-cli incident: FARRELL P (40775): its clock runs at least "),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(" min ahead of the workstation's: the session starting 2026-03-15 01:"),
+              std::string::npos)
+        << r.err;
+    // Only that apparatus.
+    EXPECT_EQ(r.err.find("its clock runs"), r.err.rfind("its clock runs")) << r.err;
+
+    args.insert(args.end(), {"--offset", "40775=-95"});
+    r = Run("incident", args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\n40775\tFARRELL P\t00:0"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("40775: times moved by -95 minutes"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("no session in the window"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("its clock runs"), std::string::npos) << r.err;
 }
 
 TEST_F(IncidentCommand, UsageAndFailures) {

@@ -54,7 +54,7 @@ inline std::vector<uint8_t> JonesFile() {
 // The table of the two files for the window 2026-03-14 23:55 to 2026-03-15 00:05, as the command
 // line prints it.
 inline constexpr const char kSmithJonesTable[] =
-    "A100\tSMITH J\t23:58\t00:03\t2250\t1000\t1250\tEvacuation,Manual Alarm\n"
+    "A100\tSMITH J\t23:58\t00:03\t2250\t1000\t1250\tManual Alarm,Evacuation\n"
     "B200\tJONES K\t00:00\t00:01\t2250\t2250\t2250\t-\n";
 
 // A session of `minutes` minute records at 2250 psi, no alarm.

@@ -9,6 +9,7 @@
 #include "tests/support/TestFolder.h"
 #include "viewer/core/DateText.h"
 #include "viewer/core/Incident.h"
+#include "viewer/core/IncidentNotes.h"
 
 namespace tw::incident::test {
 namespace {
@@ -88,13 +89,13 @@ TEST(IncidentTable, FiguresOfKnownSessions) {
     EXPECT_EQ(smith.summary.pressureLowestPsi, 1000);
     EXPECT_EQ(smith.summary.pressureEndPsi, 1250);
     EXPECT_EQ(smith.summary.airUsedPsi, 1350);
-    // Radio Link is no alarm; the others in chart order with their first minute.
+    // Radio Link is no alarm; the others in the order they came on, with their first minute.
     ASSERT_EQ(smith.alarms.size(), 2u);
-    EXPECT_EQ(viewer::StatusLineTitle(smith.alarms[0].line), "Evacuation");
-    EXPECT_EQ(Time(smith.alarms[0].firstMinutes), "2026-03-15 00:02");
-    EXPECT_EQ(viewer::StatusLineTitle(smith.alarms[1].line), "Manual Alarm");
-    EXPECT_EQ(Time(smith.alarms[1].firstMinutes), "2026-03-14 23:59");
-    EXPECT_EQ(viewer::AlarmTitles(smith), "Evacuation,Manual Alarm");
+    EXPECT_EQ(viewer::StatusLineTitle(smith.alarms[0].line), "Manual Alarm");
+    EXPECT_EQ(Time(smith.alarms[0].firstMinutes), "2026-03-14 23:59");
+    EXPECT_EQ(viewer::StatusLineTitle(smith.alarms[1].line), "Evacuation");
+    EXPECT_EQ(Time(smith.alarms[1].firstMinutes), "2026-03-15 00:02");
+    EXPECT_EQ(viewer::AlarmTitles(smith), "Manual Alarm,Evacuation");
     EXPECT_FALSE(smith.ClockOff());
     EXPECT_FALSE(smith.OffsetApplied());
 
@@ -110,7 +111,7 @@ TEST(IncidentTable, FiguresOfKnownSessions) {
               "Name,Serial,Start,End,Duration min,In window min,Start psi,Lowest psi,End psi,"
               "Air used psi,Offset min,Clock,Alarms\r\n"
               "SMITH J,A100,2026-03-14 23:58,2026-03-15 00:03,6,4,2250,1000,1250,1350,0,,"
-              "Evacuation 2026-03-15 00:02; Manual Alarm 2026-03-14 23:59\r\n"
+              "Manual Alarm 2026-03-14 23:59; Evacuation 2026-03-15 00:02\r\n"
               "JONES K,B200,2026-03-15 00:00,2026-03-15 00:01,2,2,2250,2250,2250,0,0,,\r\n");
 }
 
@@ -163,7 +164,8 @@ TEST(IncidentOffset, MovesTimesAndOverlap) {
     EXPECT_EQ(incident.rows[0].serial, "A100");
     EXPECT_EQ(Time(incident.rows[0].startMinutes), "2026-03-14 23:55");
     EXPECT_EQ(Time(incident.rows[0].summary.startMinutes), "2026-03-14 23:58");
-    EXPECT_EQ(Time(incident.rows[0].alarms[1].firstMinutes), "2026-03-14 23:56");
+    // The manual alarm, the first to come on, moved with the session.
+    EXPECT_EQ(Time(incident.rows[0].alarms[0].firstMinutes), "2026-03-14 23:56");
     EXPECT_EQ(Time(incident.rows[0].points.front().xMinutes), "2026-03-14 23:55");
     EXPECT_TRUE(incident.rows[0].OffsetApplied());
     EXPECT_EQ(incident.rows[0].offsetMinutes, -3);
@@ -224,6 +226,88 @@ TEST(IncidentClock, FlagsPlainlyOffClocks) {
     }
 }
 
+// A session cannot end after the download that holds it: one ending more than five minutes
+// after it flags its apparatus' clock, in its rows, its absent entry and the notes; an offset
+// that corrects the clock clears the flag.
+TEST(IncidentClock, AheadOfTheDownload) {
+    const int64_t download = At(2026, 3, 15, 1, 10);
+    struct Case {
+        const char* what;
+        int64_t lastMinute;  // of A1's session (10 minutes), by its own clock
+        std::optional<int64_t> downloaded;
+        int64_t offset;
+        int64_t ahead;  // expected minutes ahead (0: not flagged)
+        bool row;       // A1 has a row in the window (else it is absent)
+    };
+    const Case cases[] = {
+        {"ends at the download", download, download, 0, 0, true},
+        {"five minutes after: two clocks set by hand", download + 5, download, 0, 0, true},
+        {"six minutes after", download + 6, download, 0, 6, true},
+        {"95 minutes ahead: out of the window", download + 95, download, 0, 95, false},
+        {"95 minutes ahead, corrected", download + 95, download, -95, 0, true},
+        {"no download time known", download + 95, std::nullopt, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IncidentSession a = MadeSession("A1", c.lastMinute - 9, 10, "AHEAD A");
+        a.downloadMinutes = c.downloaded;
+        IncidentSession b = MadeSession("B2", download - 30, 10);
+        b.downloadMinutes = download + 20;
+        IncidentOptions o = Window(download - 40, download + 10);
+        if (c.offset != 0) o.offsets["A1"] = c.offset;
+        const Incident incident = viewer::BuildIncident({a, b}, o);
+        ASSERT_EQ(incident.rows.size(), c.row ? 2u : 1u);
+        ASSERT_EQ(incident.absent.size(), c.row ? 0u : 1u);
+        const int64_t shown =
+            c.row ? incident.rows[incident.rows[0].serial == "A1" ? 0 : 1].minutesAheadOfDownload
+                  : incident.absent[0].minutesAheadOfDownload;
+        EXPECT_EQ(shown, c.ahead);
+        ASSERT_EQ(incident.clocksAhead.size(), c.ahead != 0 ? 1u : 0u);
+        for (const IncidentRow& r : incident.rows) {
+            EXPECT_EQ(r.ClockOff(), r.serial == "A1" && c.ahead != 0) << r.serial;
+        }
+        if (c.ahead == 0) continue;
+        EXPECT_EQ(incident.clocksAhead[0].serial, "A1");
+        EXPECT_EQ(incident.clocksAhead[0].Minutes(), c.ahead);
+        const std::vector<std::string> notes = viewer::IncidentNotes(incident, Time);
+        const std::string note =
+            "AHEAD A (A1): its clock runs at least " + std::to_string(c.ahead) +
+            " min ahead of the workstation's: the session starting " + Time(c.lastMinute - 9) +
+            " ends " + Time(c.lastMinute) + ", after its download at 2026-03-15 01:10";
+        EXPECT_EQ(notes.back(), note);
+        if (!c.row) {
+            EXPECT_EQ(notes.front(), "AHEAD A (A1): no session in the window; the nearest starts " +
+                                         Time(c.lastMinute - 9) + ", " +
+                                         std::to_string(c.lastMinute - 9 - (download + 9)) +
+                                         " min after the window");
+        }
+    }
+}
+
+// The download time of a file comes from its name as the download writes it, else from its
+// header; the fixtures' sessions end before their downloads.
+TEST(IncidentClock, DownloadTimeOfFiles) {
+    std::vector<IncidentSession> sessions;
+    std::vector<std::string> warnings;
+    std::string error;
+    ASSERT_TRUE(viewer::AppendIncidentSessions(SmithFile(), "dir/A100_20260315_0215.DataLog",
+                                               sessions, warnings, error));
+    ASSERT_TRUE(
+        viewer::AppendIncidentSessions(JonesFile(), "jones.DataLog", sessions, warnings, error));
+    ASSERT_EQ(sessions.size(), 3u);
+    EXPECT_EQ(sessions[0].downloadMinutes.value_or(0), At(2026, 3, 15, 2, 15));  // the name
+    EXPECT_EQ(sessions[2].downloadMinutes.value_or(0), At(2026, 3, 15, 1, 20));  // the header
+    EXPECT_TRUE(
+        viewer::BuildIncident(sessions, Window(0, At(2027, 1, 1, 0, 0))).clocksAhead.empty());
+    // The same file downloaded, by its name, before its last session ended.
+    sessions.clear();
+    ASSERT_TRUE(viewer::AppendIncidentSessions(SmithFile(), "A100_20260314_2350.DataLog", sessions,
+                                               warnings, error));
+    const Incident early = viewer::BuildIncident(sessions, Window(0, At(2027, 1, 1, 0, 0)));
+    ASSERT_EQ(early.clocksAhead.size(), 1u);
+    EXPECT_EQ(early.clocksAhead[0].Minutes(), 13);  // 00:03 against 23:50
+}
+
 // The same session from two downloads (the first broken off) is one row: the longer copy,
 // whichever came first.
 TEST(IncidentRows, SessionFromTwoDownloadsCountsOnce) {
@@ -267,6 +351,28 @@ TEST(IncidentRows, OrderAndChoice) {
         for (const IncidentRow& r : viewer::BuildIncident(sessions, o).rows) rows += r.serial + " ";
         EXPECT_EQ(rows, c.rows);
     }
+}
+
+// The alarms of a row in the order they came on (the minute, then the chart's order), not in
+// the chart's order of the lines.
+TEST(IncidentRows, AlarmsInTimeOrder) {
+    IncidentSession s = MadeSession("A1", 5000, 6);
+    // Minute 1: Motion Alarm (bit 1); minute 3: Evacuation (bit 5) and Manual Alarm (bit 2);
+    // minute 4: Evacuation confirmed (bit 6).
+    s.session.minutes[1].bytes[2] = 0x80 | 0x02;
+    s.session.minutes[3].bytes[2] = 0x80 | 0x20 | 0x04;
+    s.session.minutes[4].bytes[2] = 0x80 | 0x40;
+    const Incident incident = viewer::BuildIncident({s}, Window(4990, 5100));
+    ASSERT_EQ(incident.rows.size(), 1u);
+    std::string alarms;
+    for (const viewer::IncidentAlarm& a : incident.rows[0].alarms) {
+        alarms += std::string(viewer::StatusLineTitle(a.line)) + " " + Time(a.firstMinutes) + "; ";
+    }
+    EXPECT_EQ(alarms, "Motion Alarm " + Time(5001) + "; Evacuation " + Time(5003) +
+                          "; Manual Alarm " + Time(5003) + "; Evacuation confirmed " + Time(5004) +
+                          "; ");
+    EXPECT_EQ(viewer::AlarmTitles(incident.rows[0]),
+              "Motion Alarm,Evacuation,Manual Alarm,Evacuation confirmed");
 }
 
 // An apparatus handed over without a session in the window is named with its nearest session,

@@ -55,6 +55,13 @@ int64_t TickStep(double pixelsPerMinute, double minPixels) {
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
+// A text for a box `width` wide: whole where it fits, else shortened with an ellipsis. Text is
+// drawn without clipping: a printer's or a PDF's glyphs may be a little wider than the screen's
+// metrics that laid the box out, and a clip would cut the last letter (an "o" into a "c").
+QString Whole(const QString& text, const QFontMetricsF& fm, double width) {
+    return fm.horizontalAdvance(text) <= width ? text : fm.elidedText(text, Qt::ElideRight, width);
+}
+
 }  // namespace
 
 double IncidentChartGeometry::PixelsPerMinute() const {
@@ -79,7 +86,7 @@ QRectF IncidentChartGeometry::Lane(std::size_t row) const {
 }
 
 IncidentChartGeometry LayoutIncidentChart(const QRectF& area, const Incident& incident,
-                                          const QFont& font) {
+                                          const QFont& font, bool readOutColumn) {
     IncidentChartGeometry g;
     g.area = area;
     g.window = incident.window;
@@ -89,15 +96,34 @@ IncidentChartGeometry LayoutIncidentChart(const QRectF& area, const Incident& in
     QFont bold = font;
     bold.setBold(true);
     const QFontMetricsF fmBold(bold);
+    // Wide enough for every label, offset and clock flag whole (a label wider than a third of
+    // the chart is shortened with an ellipsis when it is drawn, never cut).
     double labelWidth = fm.horizontalAdvance(QStringLiteral("clock far from the others"));
     for (const IncidentRow& r : incident.rows) {
-        labelWidth = std::max(labelWidth, fmBold.horizontalAdvance(Utf8(IncidentRowLabel(r))));
+        labelWidth = std::max({labelWidth, fmBold.horizontalAdvance(Utf8(IncidentRowLabel(r))),
+                               fm.horizontalAdvance(Utf8(ClockFlagText(r))) + 6});
     }
     labelWidth = std::min(labelWidth + fm.height(), area.width() / 3);
     const double axisHeight = fm.height() * 2.4;
     g.labels = QRectF(area.left(), area.top() + axisHeight, labelWidth, area.height() - axisHeight);
     g.axis = QRectF(area.left() + labelWidth, area.top(), area.width() - labelWidth - fm.height(),
                     axisHeight);
+    if (readOutColumn) {
+        // As wide as the widest read-out of any minute (the pressure and every line that is on
+        // at once in a row), at most a quarter of the area.
+        double widest = fm.horizontalAdvance(QStringLiteral("0000 psi"));
+        for (const IncidentRow& r : incident.rows) {
+            for (const ChartPoint& p : r.points) {
+                if (p.xMinutes < g.window.fromMinutes || p.xMinutes >= g.window.toMinutes) continue;
+                widest =
+                    std::max(widest, fm.horizontalAdvance(Utf8(IncidentReadOut(r, p.xMinutes))));
+            }
+        }
+        const double column = std::min(widest + fm.height(), area.width() / 4);
+        g.axis.setWidth(g.axis.width() - column);
+        g.readOuts = QRectF(g.axis.right() + fm.height() * 0.5, g.axis.bottom(),
+                            column - fm.height() * 0.5, g.labels.height());
+    }
     g.plot = QRectF(g.axis.left(), g.axis.bottom(), g.axis.width(), g.labels.height());
     g.laneHeight = g.lanes == 0 ? 0 : g.plot.height() / static_cast<double>(g.lanes);
     int32_t maxPsi = 0;
@@ -153,24 +179,25 @@ void PaintIncidentChart(QPainter& p, const IncidentChartGeometry& g, const Incid
         const QRectF label(lane.left() + 4, lane.top() + 1, g.labels.width() - 8,
                            lane.height() - 2);
         p.save();
-        p.setClipRect(label);
         p.setPen(Qt::black);
         QFont bold = p.font();
         bold.setBold(true);
         p.setFont(bold);
-        p.drawText(label, Qt::AlignLeft | Qt::AlignTop, Utf8(IncidentRowLabel(row)));
+        p.drawText(label, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                   Whole(Utf8(IncidentRowLabel(row)), QFontMetricsF(bold), label.width()));
         p.restore();
         double lineY = label.top() + fm.height();
         if (row.OffsetApplied() && lineY + fm.height() <= label.bottom() + 1) {
             p.setPen(QColor(0, 0, 150));
-            p.drawText(QRectF(label.left(), lineY, label.width(), fm.height()), Qt::AlignLeft,
+            p.drawText(QRectF(label.left(), lineY, label.width(), fm.height()),
+                       Qt::AlignLeft | Qt::TextDontClip,
                        QStringLiteral("offset %1").arg(Utf8(OffsetText(row.offsetMinutes))));
             lineY += fm.height();
         }
         if (row.ClockOff()) {
             // Always visible: where the lane has no room for a line of its own it goes over the
             // name's line on the right.
-            const QString flag = Utf8(ClockFlagText(row));
+            const QString flag = Whole(Utf8(ClockFlagText(row)), fm, label.width() - 6);
             QRectF at(label.left(), std::min(lineY, label.bottom() - fm.height()), label.width(),
                       fm.height());
             const double w = std::min(at.width(), fm.horizontalAdvance(flag) + 6);
@@ -178,7 +205,7 @@ void PaintIncidentChart(QPainter& p, const IncidentChartGeometry& g, const Incid
             at.setWidth(w);
             p.fillRect(at, kFlagColour);
             p.setPen(Qt::white);
-            p.drawText(at, Qt::AlignCenter, flag);
+            p.drawText(at, Qt::AlignCenter | Qt::TextDontClip, flag);
         }
 
         // The pressure line over the upper part of the lane, the status bands under it.
@@ -231,7 +258,7 @@ void PaintIncidentChart(QPainter& p, const IncidentChartGeometry& g, const Incid
     // The scale of the pressure lines, once, under the axis.
     p.setPen(QColor(90, 90, 90));
     p.drawText(QRectF(g.area.left() + 4, g.axis.top(), g.labels.width() - 8, g.axis.height()),
-               Qt::AlignLeft | Qt::AlignBottom,
+               Qt::AlignLeft | Qt::AlignBottom | Qt::TextDontClip,
                QStringLiteral("lanes: 0\u2013%1 psi").arg(g.maxPsi));
     p.setPen(QColor(160, 160, 160));
     p.drawLine(QPointF(g.plot.left(), g.plot.top()), QPointF(g.plot.left(), g.plot.bottom()));
@@ -253,39 +280,89 @@ void PaintIncidentCursor(QPainter& p, const IncidentChartGeometry& g, const Inci
     p.fillRect(timeBox, QColor(255, 255, 225));
     p.setPen(Qt::black);
     p.drawRect(timeBox);
-    p.drawText(timeBox, Qt::AlignCenter, time);
-    // Each row's read-out beside the line (left of it near the right edge).
-    for (std::size_t i = 0; i < incident.rows.size(); ++i) {
-        const QString text = Utf8(IncidentReadOut(incident.rows[i], minute));
-        const QRectF lane = g.Lane(i);
-        const double w = fm.horizontalAdvance(text) + 6;
-        const double h = std::min(lane.height() - 2, fm.height() + 2);
-        const double left = x + 4 + w <= g.plot.right() + fm.height() ? x + 4 : x - 4 - w;
-        const QRectF box(left, lane.top() + 1, w, h);
+    p.drawText(timeBox, Qt::AlignCenter | Qt::TextDontClip, time);
+    const std::vector<QRectF> boxes = IncidentReadOutRects(g, incident, minute, p.font());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const QRectF& box = boxes[i];
+        const QString text = fm.elidedText(Utf8(IncidentReadOut(incident.rows[i], minute)),
+                                           Qt::ElideRight, box.width() - 4);
         p.fillRect(box, QColor(255, 255, 225, 235));
         p.setPen(QColor(120, 120, 120));
         p.drawRect(box);
         p.setPen(Qt::black);
-        p.drawText(box, Qt::AlignCenter, text);
+        p.drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
     }
     p.restore();
 }
 
-std::string IncidentRowLabel(const IncidentRow& row) {
-    return row.name.empty() ? row.serial : row.name + " (" + row.serial + ")";
-}
-
-std::string OffsetText(int64_t minutes) {
-    return (minutes > 0 ? "+" : "") + std::to_string(minutes) + " min";
-}
-
-std::string ClockFlagText(const IncidentRow& row) {
-    std::string text;
-    if (row.clockInFuture) text = "clock in the future";
-    if (row.clockFarFromOthers) {
-        text += text.empty() ? "clock far from the others" : " and far from the others";
+std::vector<QRectF> IncidentReadOutRects(const IncidentChartGeometry& g, const Incident& incident,
+                                         int64_t minute, const QFont& font) {
+    std::vector<QRectF> boxes;
+    const QFontMetricsF fm(font);
+    const double x = g.XOf(minute) + g.PixelsPerMinute() / 2;
+    for (std::size_t i = 0; i < incident.rows.size(); ++i) {
+        const QRectF lane = g.Lane(i);
+        const double h = std::min(lane.height() - 2, fm.height() + 2);
+        if (!g.readOuts.isEmpty()) {
+            boxes.emplace_back(g.readOuts.left(), lane.top() + (lane.height() - h) / 2,
+                               g.readOuts.width(), h);
+            continue;
+        }
+        // Beside the line (left of it near the right edge).
+        const double w = fm.horizontalAdvance(Utf8(IncidentReadOut(incident.rows[i], minute))) + 6;
+        const double left = x + 4 + w <= g.plot.right() + fm.height() ? x + 4 : x - 4 - w;
+        boxes.emplace_back(left, lane.top() + 1, w, h);
     }
-    return text;
+    return boxes;
+}
+
+std::vector<IncidentLegendEntry> IncidentLegend() {
+    std::vector<IncidentLegendEntry> entries;
+    entries.push_back({kPressureColour, QStringLiteral("Pressure"), true});
+    for (int line = 0; line < kStatusLineCount; ++line) {
+        // The Radio Link band shows the minutes without the link.
+        QString text = Utf8(std::string(StatusLineTitle(line)));
+        if (line == 0) text += QStringLiteral(" lost");
+        entries.push_back({StatusColour(line), text, false});
+    }
+    entries.push_back({kFlagColour, QStringLiteral("Clock looks off"), false});
+    return entries;
+}
+
+double PaintIncidentLegend(QPainter& p, const QPointF& topLeft, double width, const QFont& font,
+                           bool paint) {
+    const QFontMetricsF fm(font, p.device());
+    const double swatch = fm.height() * 1.2, gap = fm.height() * 0.4, rowHeight = fm.height() * 1.3;
+    double x = topLeft.x(), y = topLeft.y();
+    if (paint) {
+        p.save();
+        p.setFont(font);
+    }
+    for (const IncidentLegendEntry& e : IncidentLegend()) {
+        const double w = swatch + gap + fm.horizontalAdvance(e.text) + 2 * gap;
+        if (x > topLeft.x() && x + w > topLeft.x() + width) {
+            x = topLeft.x();
+            y += rowHeight;
+        }
+        if (paint) {
+            const QRectF box(x, y + (rowHeight - fm.height()) / 2 + fm.height() * 0.2, swatch,
+                             fm.height() * 0.6);
+            if (e.line) {
+                p.setPen(QPen(e.colour, fm.height() * 0.15));
+                p.drawLine(QPointF(box.left(), box.center().y()),
+                           QPointF(box.right(), box.center().y()));
+            } else {
+                p.fillRect(box, e.colour);
+            }
+            p.setPen(Qt::black);
+            // No clipping and room to spare: the text is never cut.
+            p.drawText(QRectF(x + swatch + gap, y, w, rowHeight),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, e.text);
+        }
+        x += w;
+    }
+    if (paint) p.restore();
+    return y + rowHeight - topLeft.y();
 }
 
 std::string IncidentReadOut(const IncidentRow& row, int64_t minute) {

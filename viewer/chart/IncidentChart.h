@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "viewer/core/Incident.h"
+#include "viewer/core/IncidentNotes.h"
 
 class QFont;
 class QPainter;
@@ -26,6 +27,9 @@ struct IncidentChartGeometry {
     QRectF labels;  // the label column, left of the lanes
     QRectF axis;    // the time axis above the lanes
     QRectF plot;    // the lanes' drawing area (below the axis, right of the labels)
+    // The cursor's read-outs, one per lane, in a column right of the lanes (the report: nothing
+    // of a lane is covered); empty: beside the cursor line, over the lanes (the screen).
+    QRectF readOuts;
     double laneHeight = 0;
     std::size_t lanes = 0;
     IncidentWindow window;
@@ -39,23 +43,34 @@ struct IncidentChartGeometry {
     QRectF Lane(std::size_t row) const;
 };
 
-// Lays the chart out in `area` for `incident`; `font` is the one the labels are drawn with.
+// Lays the chart out in `area` for `incident`; `font` is the one the labels are drawn with. With
+// `readOutColumn` the lanes leave room on the right for the read-outs at any minute.
 IncidentChartGeometry LayoutIncidentChart(const QRectF& area, const Incident& incident,
-                                          const QFont& font);
+                                          const QFont& font, bool readOutColumn = false);
 // The lanes, the axis and the labels.
 void PaintIncidentChart(QPainter& p, const IncidentChartGeometry& g, const Incident& incident);
 // The cursor at `minute`: a vertical line over every lane, the time above it and each row's
 // read-out beside the line in its lane.
 void PaintIncidentCursor(QPainter& p, const IncidentChartGeometry& g, const Incident& incident,
                          int64_t minute);
+// Where PaintIncidentCursor puts each row's read-out at `minute`, measured with `font`: in the
+// read-out column when the layout has one, else beside the line.
+std::vector<QRectF> IncidentReadOutRects(const IncidentChartGeometry& g, const Incident& incident,
+                                         int64_t minute, const QFont& font);
 
-// "NAME (serial)", or the serial alone without a name.
-std::string IncidentRowLabel(const IncidentRow& row);
-// "+15 min", "-90 min".
-std::string OffsetText(int64_t minutes);
-// Why a row's clock is flagged ("clock in the future", "clock far from the others"; both with
-// " and "); empty when it is not.
-std::string ClockFlagText(const IncidentRow& row);
+// The legend of the lanes: a colour for every band (each status line), the pressure line and the
+// clock flag, each with its name.
+struct IncidentLegendEntry {
+    QColor colour;
+    QString text;
+    bool line = false;  // drawn as a line (the pressure), else as a filled swatch
+};
+std::vector<IncidentLegendEntry> IncidentLegend();
+// Lays the legend out in rows across `width` from `topLeft`, painting it unless `paint` is
+// false; returns the height it takes.
+double PaintIncidentLegend(QPainter& p, const QPointF& topLeft, double width, const QFont& font,
+                           bool paint = true);
+
 // A row's read-out at `minute`: "1850 psi" and the status lines on (", " between them), or "-"
 // where the row has no minute record.
 std::string IncidentReadOut(const IncidentRow& row, int64_t minute);

@@ -26,32 +26,45 @@ std::string WindowText(const IncidentWindow& w) {
            std::to_string(w.toMinutes - w.fromMinutes) + " min)";
 }
 
-// Writes lines and tables down the pages, starting a new page where the next line does not fit.
+// Writes lines and tables down the pages, starting a new page where the next line does not fit,
+// with "page N of M" at the foot of every page. A dry run (`totalPages` 0) paints nothing and
+// turns no page: it only counts the pages, for the numbers of the run that paints.
 class PageWriter {
   public:
-    PageWriter(QPainter& p, QPagedPaintDevice& device) : p_(p), device_(device) {
-        page_ = QRectF(0, 0, device.width(), device.height());
+    PageWriter(QPainter& p, QPagedPaintDevice& device, int totalPages, const QFont& footerFont)
+        : p_(p), device_(device), total_(totalPages), footerFont_(footerFont) {
+        const QFontMetricsF fm(footerFont, &device);
+        footerHeight_ = fm.height() * 1.6;
+        page_ = QRectF(0, 0, device.width(), device.height() - footerHeight_);
         y_ = page_.top();
     }
+    bool Dry() const { return total_ == 0; }
+    int Pages() const { return pageNumber_; }
     QRectF Page() const { return page_; }
     double Y() const { return y_; }
     void Skip(double h) { y_ += h; }
     void NewPage() {
-        device_.newPage();
+        Footer();
+        if (!Dry()) device_.newPage();
+        ++pageNumber_;
         y_ = page_.top();
     }
+    // The foot of the last page.
+    void Finish() { Footer(); }
     // Room for `h` more on this page, else a new page.
     void Need(double h) {
         if (y_ + h > page_.bottom() && y_ > page_.top()) NewPage();
     }
     void Line(const QString& text, const QFont& font, const QColor& colour = Qt::black) {
-        p_.setFont(font);
         const QFontMetricsF fm(font, &device_);
         const QRectF bounds = fm.boundingRect(page_, Qt::TextWordWrap, text);
         Need(bounds.height());
-        p_.setPen(colour);
-        p_.drawText(QRectF(page_.left(), y_, page_.width(), bounds.height()), Qt::TextWordWrap,
-                    text);
+        if (!Dry()) {
+            p_.setFont(font);
+            p_.setPen(colour);
+            p_.drawText(QRectF(page_.left(), y_, page_.width(), bounds.height()), Qt::TextWordWrap,
+                        text);
+        }
         y_ += bounds.height();
     }
     // A table with its header row repeated on every page; column widths from the widest cell,
@@ -86,6 +99,10 @@ class PageWriter {
         const auto draw = [&](const std::vector<std::string>& row, const QFont& f, bool shade) {
             const QFontMetricsF m(f, &device_);
             const double h = height(row, m);
+            if (Dry()) {
+                y_ += h;
+                return;
+            }
             if (shade)
                 p_.fillRect(QRectF(page_.left(), y_, page_.width(), h), QColor(238, 238, 244));
             p_.setFont(f);
@@ -93,7 +110,7 @@ class PageWriter {
             double x = page_.left();
             for (std::size_t c = 0; c < columns; ++c) {
                 p_.drawText(QRectF(x, y_ + fm.height() * 0.12, widths[c] - gap / 2, h),
-                            Qt::TextWordWrap, Utf8(row[c]));
+                            Qt::TextWordWrap | Qt::TextDontClip, Utf8(row[c]));
                 x += widths[c];
             }
             y_ += h;
@@ -112,10 +129,23 @@ class PageWriter {
     }
 
   private:
+    void Footer() {
+        if (Dry()) return;
+        p_.setFont(footerFont_);
+        p_.setPen(QColor(80, 80, 80));
+        p_.drawText(QRectF(page_.left(), page_.bottom(), page_.width(), footerHeight_),
+                    Qt::AlignRight | Qt::AlignBottom,
+                    QStringLiteral("page %1 of %2").arg(pageNumber_).arg(total_));
+    }
+
     QPainter& p_;
     QPagedPaintDevice& device_;
+    const int total_;
+    const QFont footerFont_;
+    double footerHeight_ = 0;
     QRectF page_;
     double y_ = 0;
+    int pageNumber_ = 1;
 };
 
 // Ligatures ("fi", "ff") would turn into single characters in the PDF's text, and a search for
@@ -156,12 +186,33 @@ std::vector<std::vector<std::string>> IncidentReportTable(const Incident& incide
     return rows;
 }
 
-void PaintIncidentReport(QPainter& p, QPagedPaintDevice& device, const Incident& incident,
-                         const IncidentReportInfo& info) {
-    PageWriter w(p, device);
+QFont IncidentReportChartFont() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    WithoutLigatures(font);
+    return font;
+}
+
+double IncidentReportChartHeight(const Incident& incident) {
+    return 12 * 3 + static_cast<double>(incident.rows.size()) * 12 * 3.2;
+}
+
+IncidentChartGeometry LayoutIncidentReportChart(const Incident& incident, double height,
+                                                bool cursor) {
+    return LayoutIncidentChart(QRectF(0, 0, kIncidentReportChartWidth, height), incident,
+                               IncidentReportChartFont(), cursor);
+}
+
+namespace {
+
+// The pages; a dry run (`totalPages` 0) paints nothing and returns how many there are.
+int PaintPages(QPainter& p, QPagedPaintDevice& device, const Incident& incident,
+               const IncidentReportInfo& info, int totalPages) {
     const QFont title = ReportFont(15, true), heading = ReportFont(11, true), text = ReportFont(9),
                 small = ReportFont(8), fixed = ReportFont(8, false, true);
+    PageWriter w(p, device, totalPages, small);
     const QFontMetricsF fmText(text, &device);
+    const auto utf8Time = [](int64_t minutes) { return Utf8(ProgramDateTime(minutes)); };
     w.Line(QStringLiteral("Incident review"), title);
     w.Line(QStringLiteral("Window: %1").arg(Utf8(WindowText(incident.window))), text);
     w.Line(QStringLiteral("Source: %1").arg(Utf8(info.origin)), text);
@@ -181,31 +232,35 @@ void PaintIncidentReport(QPainter& p, QPagedPaintDevice& device, const Incident&
 
     // The chart, drawn as on screen at a logical size and scaled to the page: lanes of three
     // text lines, at most the rest of this page (a full page of its own when little is left).
+    // The cursor's read-outs stand in a column right of the lanes, so they cover none.
     if (!incident.rows.empty()) {
-        const double logicalWidth = 1400;
-        QFont chartFont(QStringLiteral("DejaVu Sans"));
-        chartFont.setPixelSize(12);
-        WithoutLigatures(chartFont);
-        const double logicalHeight = 12 * 3 + static_cast<double>(incident.rows.size()) * 12 * 3.2;
-        const double scale = w.Page().width() / logicalWidth;
-        double height = logicalHeight * scale;
+        const double scale = w.Page().width() / kIncidentReportChartWidth;
+        double height = IncidentReportChartHeight(incident) * scale;
         if (w.Y() + height > w.Page().bottom()) {
             if (w.Y() > w.Page().top() + w.Page().height() * 0.3) w.NewPage();
             height = std::min(height, w.Page().bottom() - w.Y());
         }
         const double logicalFit = height / scale;
-        p.save();
-        p.translate(w.Page().left(), w.Y());
-        p.scale(scale, scale);
-        p.setFont(chartFont);
-        const IncidentChartGeometry g =
-            LayoutIncidentChart(QRectF(0, 0, logicalWidth, logicalFit), incident, chartFont);
-        PaintIncidentChart(p, g, incident);
-        if (info.cursorMinute) PaintIncidentCursor(p, g, incident, *info.cursorMinute);
-        p.setPen(QColor(150, 150, 150));
-        p.drawRect(QRectF(0, 0, logicalWidth, logicalFit));
-        p.restore();
-        w.Skip(height + fmText.height());
+        if (!w.Dry()) {
+            p.save();
+            p.translate(w.Page().left(), w.Y());
+            p.scale(scale, scale);
+            p.setFont(IncidentReportChartFont());
+            const IncidentChartGeometry g =
+                LayoutIncidentReportChart(incident, logicalFit, info.cursorMinute.has_value());
+            PaintIncidentChart(p, g, incident);
+            if (info.cursorMinute) PaintIncidentCursor(p, g, incident, *info.cursorMinute);
+            p.setPen(QColor(150, 150, 150));
+            p.drawRect(QRectF(0, 0, kIncidentReportChartWidth, logicalFit));
+            p.restore();
+        }
+        w.Skip(height + fmText.height() * 0.3);
+        // What each colour of the lanes means.
+        const double legend = PaintIncidentLegend(p, QPointF(), w.Page().width(), small, false);
+        w.Need(legend);
+        if (!w.Dry())
+            PaintIncidentLegend(p, QPointF(w.Page().left(), w.Y()), w.Page().width(), small);
+        w.Skip(legend + fmText.height() * 0.5);
     }
 
     w.Line(QStringLiteral("Sessions"), heading);
@@ -219,15 +274,20 @@ void PaintIncidentReport(QPainter& p, QPagedPaintDevice& device, const Incident&
     w.Line(QStringLiteral("Clock offsets applied"), heading);
     bool anyOffset = false;
     std::vector<std::string> seen;
-    for (const IncidentRow& r : incident.rows) {
-        if (!r.OffsetApplied() || std::find(seen.begin(), seen.end(), r.serial) != seen.end()) {
-            continue;
-        }
-        seen.push_back(r.serial);
+    const auto offsetLine = [&](const std::string& serial, const std::string& label,
+                                int64_t offset) {
+        if (offset == 0 || std::find(seen.begin(), seen.end(), serial) != seen.end()) return;
+        seen.push_back(serial);
         anyOffset = true;
         w.Line(QStringLiteral("%1: %2 (set by hand; every time of this apparatus is moved by it)")
-                   .arg(Utf8(IncidentRowLabel(r)), Utf8(OffsetText(r.offsetMinutes))),
+                   .arg(Utf8(label), Utf8(OffsetText(offset))),
                text);
+    };
+    for (const IncidentRow& r : incident.rows) {
+        offsetLine(r.serial, IncidentRowLabel(r), r.offsetMinutes);
+    }
+    for (const IncidentAbsent& a : incident.absent) {
+        offsetLine(a.serial, ApparatusLabel(a.serial, a.name), a.offsetMinutes);
     }
     if (!anyOffset) w.Line(QStringLiteral("None: every time is the instrument's own."), text);
 
@@ -236,24 +296,20 @@ void PaintIncidentReport(QPainter& p, QPagedPaintDevice& device, const Incident&
     for (const IncidentRow& r : incident.rows) {
         if (!r.ClockOff()) continue;
         anyFlag = true;
-        w.Line(QStringLiteral("%1: %2, session starting %3")
-                   .arg(Utf8(IncidentRowLabel(r)), Utf8(ClockFlagText(r)),
-                        Utf8(ProgramDateTime(r.startMinutes))),
-               text);
+        w.Line(
+            QStringLiteral("%1: %2, session starting %3")
+                .arg(Utf8(IncidentRowLabel(r)), Utf8(ClockFlagText(r)), utf8Time(r.startMinutes)),
+            text);
+    }
+    // The apparatus without a session in the window and the clocks ahead of their downloads.
+    for (const std::string& note : IncidentNotes(incident, ProgramDateTime)) {
+        anyFlag = true;
+        w.Line(Utf8(note), text);
     }
     if (!anyFlag) w.Line(QStringLiteral("None."), text);
-    for (const IncidentAbsent& a : incident.absent) {
-        anyFlag = true;
-        w.Line(QStringLiteral("%1: no session in the window; the nearest starts %2, %3 min away")
-                   .arg(Utf8(a.name.empty() ? a.serial : a.name + " (" + a.serial + ")"),
-                        Utf8(ProgramDateTime(a.nearestStartMinutes)))
-                   .arg(a.minutesAway),
-               text);
-    }
 
     if (info.cursorMinute && !incident.rows.empty()) {
-        w.Line(QStringLiteral("Read-out at %1").arg(Utf8(ProgramDateTime(*info.cursorMinute))),
-               heading);
+        w.Line(QStringLiteral("Read-out at %1").arg(utf8Time(*info.cursorMinute)), heading);
         for (const IncidentRow& r : incident.rows) {
             w.Line(QStringLiteral("%1: %2").arg(Utf8(IncidentRowLabel(r)),
                                                 Utf8(IncidentReadOut(r, *info.cursorMinute))),
@@ -267,6 +323,17 @@ void PaintIncidentReport(QPainter& p, QPagedPaintDevice& device, const Incident&
         w.Line(Utf8(s.label), text);
         w.Line(QStringLiteral("    ") + Utf8(s.sha256), fixed);
     }
+    w.Finish();
+    return w.Pages();
+}
+
+}  // namespace
+
+void PaintIncidentReport(QPainter& p, QPagedPaintDevice& device, const Incident& incident,
+                         const IncidentReportInfo& info) {
+    // The same layout twice: first to count the pages, then to paint them with their numbers.
+    const int pages = PaintPages(p, device, incident, info, 0);
+    PaintPages(p, device, incident, info, pages);
 }
 
 bool WriteIncidentReportPdf(const QString& path, const Incident& incident,

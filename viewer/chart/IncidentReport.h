@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/chart/IncidentChart.h"
 #include "viewer/core/Incident.h"
 
 class QPagedPaintDevice;
@@ -33,7 +34,8 @@ struct IncidentReportInfo {
 };
 
 // The report's pages on `device` (a QPdfWriter or a QPrinter), painted with `painter` (active on
-// it): landscape pages, a page break where the table or the lists need one.
+// it): landscape pages, a page break where the table or the lists need one, "page N of M" at the
+// foot of every page, the legend of the lanes' colours under the chart.
 void PaintIncidentReport(QPainter& painter, QPagedPaintDevice& device, const Incident& incident,
                          const IncidentReportInfo& info);
 
@@ -41,6 +43,16 @@ void PaintIncidentReport(QPainter& painter, QPagedPaintDevice& device, const Inc
 // False with `error` set when it cannot be written. Needs a QGuiApplication.
 bool WriteIncidentReportPdf(const QString& path, const Incident& incident,
                             const IncidentReportInfo& info, std::string& error);
+
+// The chart as the report lays it out: in logical units, kIncidentReportChartWidth wide (scaled
+// to the page) and `height` high, in IncidentReportChartFont, with the column of the cursor's
+// read-outs right of the lanes when `cursor` (so that no read-out covers a lane).
+inline constexpr double kIncidentReportChartWidth = 1400;
+QFont IncidentReportChartFont();
+// The logical height the chart asks for: three text lines a lane.
+double IncidentReportChartHeight(const Incident& incident);
+IncidentChartGeometry LayoutIncidentReportChart(const Incident& incident, double height,
+                                                bool cursor);
 
 // The report's text lines of the table, one per row (what the PDF's table shows, TAB between the
 // cells), with the header first.

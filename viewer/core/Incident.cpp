@@ -9,6 +9,7 @@
 #include "viewer/core/Cp1252.h"
 #include "viewer/core/DataLog.h"
 #include "viewer/core/DateText.h"
+#include "viewer/core/DownloadTime.h"
 #include "viewer/core/FileCheck.h"
 #include "viewer/core/SessionModel.h"
 #include "viewer/core/TextEscape.h"
@@ -61,6 +62,11 @@ IncidentRow MakeRow(IncidentSession&& in, int64_t offset, const IncidentWindow& 
         const StatusLineSummary& line = row.summary.statuses[static_cast<std::size_t>(i)];
         if (line.WasOn()) row.alarms.push_back({i, line.firstOnMinutes + offset, line.minutesOn});
     }
+    // In the order they came on: what a reader of the incident follows.
+    std::stable_sort(row.alarms.begin(), row.alarms.end(),
+                     [](const IncidentAlarm& a, const IncidentAlarm& b) {
+                         return a.firstMinutes < b.firstMinutes;
+                     });
     row.points = SessionChartPoints(in.session);
     for (ChartPoint& p : row.points) {
         p.xMinutes += offset;
@@ -93,7 +99,43 @@ std::string ClockText(const IncidentRow& r) {
     std::string text;
     if (r.clockInFuture) text = "in the future";
     if (r.clockFarFromOthers) text += std::string(text.empty() ? "" : "; ") + "far from the others";
+    if (r.minutesAheadOfDownload != 0) {
+        text += std::string(text.empty() ? "" : "; ") + "ahead of the download by " +
+                std::to_string(r.minutesAheadOfDownload) + " min";
+    }
     return text;
+}
+
+// Each apparatus' session that ends latest after its download, when that is more than the
+// tolerance; by serial number.
+std::vector<IncidentClockAhead> ClocksAhead(const std::vector<IncidentSession>& sessions,
+                                            const IncidentOptions& options) {
+    std::vector<IncidentClockAhead> ahead;
+    for (const IncidentSession& s : sessions) {
+        if (!s.downloadMinutes || !Wanted(s, options)) continue;
+        IncidentClockAhead a;
+        a.serial = s.serial;
+        a.name = s.name;
+        a.sessionStartMinutes = int64_t{s.session.startMinutes} + OffsetOf(s.serial, options);
+        a.sessionEndMinutes =
+            a.sessionStartMinutes + std::max<int64_t>(int64_t{s.session.duration} - 1, 0);
+        a.downloadMinutes = *s.downloadMinutes;
+        if (a.Minutes() <= kDownloadClockToleranceMinutes) continue;
+        // The sessions come sorted by serial number.
+        if (ahead.empty() || ahead.back().serial != a.serial) {
+            ahead.push_back(a);
+        } else if (a.Minutes() > ahead.back().Minutes()) {
+            ahead.back() = a;
+        }
+    }
+    return ahead;
+}
+
+int64_t MinutesAhead(const std::vector<IncidentClockAhead>& ahead, const std::string& serial) {
+    const auto it =
+        std::find_if(ahead.begin(), ahead.end(),
+                     [&serial](const IncidentClockAhead& a) { return a.serial == serial; });
+    return it == ahead.end() ? 0 : it->Minutes();
 }
 
 }  // namespace
@@ -179,7 +221,12 @@ Incident BuildIncident(std::vector<IncidentSession> sessions, const IncidentOpti
         }
     }
 
+    incident.clocksAhead = ClocksAhead(sessions, options);
+    for (IncidentAbsent& a : incident.absent) {
+        a.minutesAheadOfDownload = MinutesAhead(incident.clocksAhead, a.serial);
+    }
     for (IncidentRow& r : incident.rows) {
+        r.minutesAheadOfDownload = MinutesAhead(incident.clocksAhead, r.serial);
         r.clockInFuture = options.nowMinutes && r.startMinutes > *options.nowMinutes;
         const std::optional<int64_t> median = MedianOfOthers(incident.rows, r);
         r.clockFarFromOthers = median && std::llabs(r.startMinutes - *median) > kClockOffMinutes;
@@ -202,9 +249,11 @@ bool AppendIncidentSessions(std::vector<uint8_t> bytes, const std::string& label
         error = label + ": the file has no DataLog header and so no serial number";
         return false;
     }
+    const std::optional<int64_t> downloaded = DownloadMinutes(label, log);
     SessionModel model(std::move(log));
     for (const Session& s : model.Sessions()) {
-        sessions.push_back({serial, s.hasName ? DisplayName(s.name) : std::string(), s});
+        sessions.push_back(
+            {serial, s.hasName ? DisplayName(s.name) : std::string(), s, downloaded});
     }
     return true;
 }

@@ -45,6 +45,9 @@ struct IncidentSession {
     std::string serial;
     std::string name;
     Session session;
+    // When the copy handed over was downloaded, by the workstation's clock (minutes since
+    // 2000-01-01 00:00); unknown for a file whose name and header do not tell.
+    std::optional<int64_t> downloadMinutes;
 };
 
 // A status line that came on during the session (Radio Link is no alarm and is not listed).
@@ -65,22 +68,31 @@ struct IncidentRow {
     int64_t startMinutes = 0;  // on the shared axis
     int64_t endMinutes = 0;    // the last minute record's time, on the shared axis
     int64_t minutesInWindow = 0;
-    std::vector<IncidentAlarm> alarms;  // in chart order
+    std::vector<IncidentAlarm> alarms;  // by first minute, then chart order
     // Every minute record of the session, its time (xMinutes, x) on the shared axis.
     std::vector<ChartPoint> points;
     // The clock looks plainly off: the session starts after "now" ...
     bool clockInFuture = false;
     // ... or more than a day away from the median start of the other apparatus' rows (of an even
-    // count, the middle value nearer to this row).
+    // count, the middle value nearer to this row) ...
     bool clockFarFromOthers = false;
+    // ... or ahead of the workstation's: a session of this apparatus ends this many minutes after
+    // the download that holds it (0: none does by more than kDownloadClockToleranceMinutes).
+    int64_t minutesAheadOfDownload = 0;
 
     bool OffsetApplied() const { return offsetMinutes != 0; }
-    bool ClockOff() const { return clockInFuture || clockFarFromOthers; }
+    bool ClockOff() const {
+        return clockInFuture || clockFarFromOthers || minutesAheadOfDownload != 0;
+    }
 };
 
 // More than this many minutes between a row's start and the median start of the other
 // apparatus marks its clock as off.
 inline constexpr int64_t kClockOffMinutes = 1440;
+// A session can end no later than the download that holds it: one ending more than this many
+// minutes after it (the instrument's clock against the workstation's, offset applied) marks the
+// apparatus' clock as off. The margin allows for two clocks set by hand a few minutes apart.
+inline constexpr int64_t kDownloadClockToleranceMinutes = 5;
 
 struct IncidentOptions {
     IncidentWindow window;
@@ -105,6 +117,19 @@ struct IncidentAbsent {
     // Minutes between that session and the window (from its end to `from`, or from `to` - 1 to
     // its start).
     int64_t minutesAway = 0;
+    // As IncidentRow::minutesAheadOfDownload.
+    int64_t minutesAheadOfDownload = 0;
+};
+
+// An apparatus whose clock runs ahead of the workstation's: its session ending latest after the
+// download that holds it (times on the shared axis, the offset applied).
+struct IncidentClockAhead {
+    std::string serial;
+    std::string name;
+    int64_t sessionStartMinutes = 0;
+    int64_t sessionEndMinutes = 0;  // its last minute
+    int64_t downloadMinutes = 0;    // by the workstation's clock
+    int64_t Minutes() const { return sessionEndMinutes - downloadMinutes; }
 };
 
 struct Incident {
@@ -113,6 +138,9 @@ struct Incident {
     std::vector<IncidentRow> rows;
     // By serial number.
     std::vector<IncidentAbsent> absent;
+    // By serial number: every apparatus handed over (with a row or not) whose clock is ahead of
+    // its download's by more than kDownloadClockToleranceMinutes.
+    std::vector<IncidentClockAhead> clocksAhead;
 };
 
 // The rows of the sessions (those of a serial and name asked for) that overlap the window once
@@ -121,8 +149,9 @@ struct Incident {
 // compare each row with the rows of the other serial numbers; with only one apparatus there is
 // nothing to compare and only the future is flagged; with two a day apart both are flagged, as
 // nothing tells which clock is right.
-// Every serial number asked for that is among the sessions handed over but has no row is listed in
-// `absent` with its session nearest to the window.
+// Every apparatus asked for that is among the sessions handed over but has no row is listed in
+// `absent` with its session nearest to the window. A session ending after its download (offset
+// applied) flags its apparatus' clock, in its rows, its `absent` entry and `clocksAhead`.
 Incident BuildIncident(std::vector<IncidentSession> sessions, const IncidentOptions& options);
 
 // The cursor's read-out of a row: its minute record at `minute` on the shared axis (the last one
