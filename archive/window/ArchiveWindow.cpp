@@ -29,6 +29,7 @@
 #include "archive/core/Sha256.h"
 #include "archive/core/TimeText.h"
 #include "archive/window/ArchiveWorker.h"
+#include "controls/BuddyLabel.h"
 #include "controls/CListview.h"
 #include "controls/CMsgDlg.h"
 #include "platform/DateFormat.h"
@@ -274,10 +275,8 @@ void ArchiveWindow::BuildLayout() {
     auto* sessionLayout = new QVBoxLayout(sessionPage);
     auto* filters = new QHBoxLayout;
     const auto labelled = [&filters, sessionPage](const QString& caption, QWidget* field) {
-        auto* label = new QLabel(caption, sessionPage);
-        label->setBuddy(field);
         field->setAccessibleName(QString(caption).remove('&').remove(':'));
-        filters->addWidget(label);
+        filters->addWidget(controls::NewBuddyLabel(caption, field, sessionPage));
         filters->addWidget(field);
     };
     serial_ = new QComboBox(sessionPage);

@@ -34,6 +34,7 @@
 #include "archive/core/Sha256.h"
 #include "archive/core/Workstation.h"
 #include "archive/window/ArchiveWorker.h"
+#include "controls/BuddyLabel.h"
 #include "controls/CMsgDlg.h"
 #include "controls/FileDrop.h"
 #include "platform/DateFormat.h"
@@ -155,9 +156,7 @@ void IncidentWindow::BuildLayout() {
     // The bar: window, source, filters.
     auto* bar = new QHBoxLayout;
     const auto labelled = [this, bar](const QString& text, QWidget* field) {
-        auto* label = new QLabel(text, this);
-        label->setBuddy(field);
-        bar->addWidget(label);
+        bar->addWidget(controls::NewBuddyLabel(text, field, this));
         bar->addWidget(field);
     };
     const QString dateFormat = Utf8(GlobalFormatSettings().shortDateFormat);

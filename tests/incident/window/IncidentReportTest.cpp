@@ -1,5 +1,6 @@
 // The incident report as a chief hands it on, read back with pdftotext: the legend of the lanes'
-// colours, "page N of M" on every page, the alarms of a row in time order, the lane labels whole;
+// colours, "page N of M" on every page, the alarms of a row in time order, the lane labels whole
+// (and the window's captions);
 // the cursor's read-outs beside the lanes, never over them, in the rendered chart; and an
 // apparatus whose clock runs 95 minutes ahead, out of the window, flagged and given an offset in
 // the window's table.
@@ -181,6 +182,24 @@ TEST_F(IncidentWindowTest, ClockAheadFlaggedAndAbsentApparatusGetsAnOffset) {
         box->setValue(0);
         w->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/incident_clock_ahead.png"));
     }
+}
+
+// Every caption of the bar is as wide as its text drawn: a mnemonic letter is drawn as a run of its
+// own, without kerning, and a caption sized with kerning lost its last letter ("To" showed as
+// "Tc").
+TEST_F(IncidentWindowTest, CaptionsWhole) {
+    auto w = MakeWindow(from_ + 1440);
+    int captions = 0;
+    for (const QLabel* label : w->findChildren<QLabel*>()) {
+        if (label->buddy() == nullptr) continue;
+        ++captions;
+        const QString shown = QString(label->text()).remove(QLatin1Char('&'));
+        QFont unkerned = label->font();
+        unkerned.setKerning(false);
+        EXPECT_LE(QFontMetricsF(unkerned).horizontalAdvance(shown), label->contentsRect().width())
+            << shown.toStdString();
+    }
+    EXPECT_GE(captions, 6);
 }
 
 }  // namespace
