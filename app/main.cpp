@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
     program.dataFolder = folders.dataFolder;
     program.settingsPath = folders.settingsPath;
     program.simulator = simulator;
+    program.startedWithFiles = !files.empty();
     tw::shell::ConnectBoxLink(program);
     // Before the window, so that it ends after it: a tool window's last change is recorded.
     tw::shell::ProgramArchive archive(program);
@@ -129,10 +130,10 @@ int main(int argc, char** argv) {
         [](TMainForm& main) -> tw::shell::ToolWindow* {
             return new tw::tagwriter::TTagWriteMainForm(main.program());
         });
-    window.DataLogs()->OpenHook = [&window, &program](const QString& path) {
+    window.DataLogs()->OpenHook = [&window, &program](const QString& path, QString& whyNot) {
         return tw::viewer::OpenDataLogWindow(
             path, program.VersionSetting, program.settingsPath,
-            [&window](const QString& dropped) { window.DataLogs()->Open(dropped); });
+            [&window](const QString& dropped) { window.DataLogs()->Open(dropped); }, &whyNot);
     };
     tw::shell::ShowArchiveIn(archive, window);
     // File → Archive…: one archive window, closed with the main window; its viewers are

@@ -186,7 +186,7 @@ sleep 1
 # A portable copy (a folder the user may write to) against the fake FTD2XX.DLL, which lists no
 # box: the program says so, then shows the main window with the box's state in its status bar.
 # Then the same copy opens a DataLog named on the command line in letters outside the ANSI code
-# page (as a double click would).
+# page (as a double click would): started with a file, it asks nothing about the box first.
 echo "== A portable copy against the fake FTD2XX.DLL, with a file to open"
 PORTABLE=$BUILD/portable
 rm -rf "$PORTABLE"
@@ -205,9 +205,6 @@ datalog=$(ls "$LOCALDATA_UNIX"/DataLog/*.DataLog 2>/dev/null | head -1 || true)
 if [ -n "$datalog" ]; then
     cp "$datalog" "$PORTABLE/$GREEK.DataLog"
     (cd "$PORTABLE" && wine ./tarnwick.exe "$GREEK.DataLog" >"$SHOTS/named-file.log" 2>&1 &)
-    if wait_window '^Information$' >/dev/null; then
-        keys Return
-    fi
     expect_window named-file "^Data Memory - $GREEK" || true
     wineserver --kill || true
     sleep 1

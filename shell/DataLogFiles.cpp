@@ -150,17 +150,30 @@ void DataLogFiles::FillRecentMenu() {
 
 void DataLogFiles::Open(const QString& path) {
     const QFileInfo info(path);
-    if (!info.isFile()) {
+    const QString shown = QDir::toNativeSeparators(Absolute(path));
+    // Only a file that opens goes into the list; one that does not leaves it.
+    const auto refuse = [this, &path](const QString& message) {
         recent_.Remove(path);
-        controls::ShowMsgDlg(QStringLiteral("The file %1 does not exist (any more).")
-                                 .arg(QDir::toNativeSeparators(Absolute(path))),
-                             controls::mtError, controls::kMbOKOnly, 0);
+        if (!message.isEmpty()) {
+            controls::ShowMsgDlg(message, controls::mtError, controls::kMbOKOnly, 0);
+        }
+    };
+    if (info.isDir()) {
+        refuse(QStringLiteral("%1 is a folder, not a DataLog file.").arg(shown));
+        return;
+    }
+    if (!info.exists()) {
+        refuse(QStringLiteral("The file %1 does not exist (any more).").arg(shown));
+        return;
+    }
+    if (!OpenHook) return;
+    QString whyNot;
+    QWidget* viewer = OpenHook(info.absoluteFilePath(), whyNot);
+    if (viewer == nullptr) {
+        refuse(whyNot);
         return;
     }
     recent_.Add(path);
-    if (!OpenHook) return;
-    QWidget* viewer = OpenHook(info.absoluteFilePath());
-    if (viewer == nullptr) return;
     // A little lower and to the right of the last viewer still open, so none hides another.
     for (auto last = viewers_.rbegin(); last != viewers_.rend(); ++last) {
         if (*last && (*last)->isVisible() && !(*last)->isMaximized()) {

@@ -51,8 +51,9 @@ class DataLogFiles final : public QObject {
 
     // Adds "Open DataLog…", "Recent DataLogs", "Archive…" and "Incident review…" to `menu` in front of `before`.
     void AddToMenu(QMenu* menu, QAction* before);
-    // Opens `path` in a viewer and puts it first in the recent list; a file that does not exist
-    // (any more) is reported and leaves the list.
+    // Opens `path` in a viewer and puts it first in the recent list. A file that does not exist
+    // (any more), a folder, and a file the viewer cannot show (unreadable, empty, nothing in it
+    // decodes) open nothing: each is reported by what it is, and it leaves the list.
     void Open(const QString& path);
     // The open dialog; opens what was chosen.
     void OpenWithDialog();
@@ -71,8 +72,9 @@ class DataLogFiles final : public QObject {
     void SetIncidentHook(std::function<void()> hook);
 
     // Opens a viewer for the file and returns its window (the program: a free-standing data
-    // memory viewer). Without it nothing opens.
-    std::function<QWidget*(const QString& path)> OpenHook;
+    // memory viewer), or returns nullptr with `whyNot` set to the message that says why the file
+    // cannot be shown. Without it nothing opens.
+    std::function<QWidget*(const QString& path, QString& whyNot)> OpenHook;
     // Replaces the open dialog in tests: gets the folder, returns the chosen files.
     std::function<QStringList(const QString& folder)> AskFilesHook;
 

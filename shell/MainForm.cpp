@@ -198,7 +198,7 @@ void TMainForm::FormCreate() {
 
     const BoxStartupResult started = StartBox(link);
     ShowBoxState(started);
-    if (!started.boxReady) ShowBoxNotFound(started);
+    if (!started.boxReady && !program_.startedWithFiles) ShowBoxNotFound(started);
 
     QelLinkWindow_ = nullptr;
     TagWriterWindow_ = nullptr;

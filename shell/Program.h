@@ -23,6 +23,10 @@ struct Program {
     std::string settingsPath;
     ProgramSettings settings;
     bool simulator = false;
+    // Started to open files (named on the command line, by the file manager, dropped on the
+    // program's icon): the box search at start-up says what it found in the status bar only, so
+    // a look at a file on a PC without the box brings up no message first.
+    bool startedWithFiles = false;
 
     std::unique_ptr<Clock> clock;
     // The simulated box's own clock: it waits out its read windows on the link's worker thread,

@@ -26,7 +26,12 @@ using DataLogOpener = std::function<void(const QString& path)>;
 // Opens `fileName` in a viewer of its own: an ordinary window, not modal, so several can be open
 // at once, titled with the file name and deleted when it is closed. DataLog files dropped onto
 // it go to `openDropped` (none: drops are not taken). Returns the window.
+// A file with nothing to show opens no window: one that cannot be read, an empty one, or one in
+// which nothing can be decoded (no whole DataLog header, no instrument's settings area, no
+// record). Then it returns nullptr and sets `whyNot` to the message that says why, or, without
+// `whyNot`, shows that message itself.
 QWidget* OpenDataLogWindow(const QString& fileName, int versionSetting,
-                           const std::string& settingsPath, DataLogOpener openDropped = {});
+                           const std::string& settingsPath, DataLogOpener openDropped = {},
+                           QString* whyNot = nullptr);
 
 }  // namespace tw::viewer

@@ -206,11 +206,14 @@ void TEEpromDataViewForm::FormShow() {
 }
 
 bool TEEpromDataViewForm::LoadFile() {
-    std::string error;
-    auto model = std::make_shared<SessionModel>();
-    if (!model->Load(fileName_.toStdString(), error)) {
-        controls::ShowMsgDlg(Utf8(error), controls::mtError, controls::kMbOKOnly, 0);
-        return false;
+    std::shared_ptr<SessionModel> model = std::move(preloaded_);
+    if (model == nullptr) {
+        model = std::make_shared<SessionModel>();
+        std::string error;
+        if (!model->Load(fileName_.toStdString(), error)) {
+            controls::ShowMsgDlg(Utf8(error), controls::mtError, controls::kMbOKOnly, 0);
+            return false;
+        }
     }
     model_ = std::move(model);
     loaded_ = true;

@@ -52,6 +52,9 @@ class TEEpromDataViewForm : public QDialog {
     // (without its folder), so that several viewers on the task bar can be told apart.
     QString FileName() const { return fileName_; }
     void SetFileName(const QString& fileName);
+    // The file as already read and decoded (OpenDataLogWindow checks a file before it opens a
+    // window for it): shown instead of reading the file again.
+    void SetLoadedModel(std::shared_ptr<SessionModel> model) { preloaded_ = std::move(model); }
     // 84 when the file has a DataLog header, else 0; set when the window is shown.
     int HeaderSize() const { return headerSize_; }
     int VersionSetting() const { return versionSetting_; }
@@ -141,6 +144,7 @@ class TEEpromDataViewForm : public QDialog {
     bool debugTextsFilled_ = false;
     // Shared with the views' line sources, which outlive a reload.
     std::shared_ptr<SessionModel> model_;
+    std::shared_ptr<SessionModel> preloaded_;
     QTreeWidgetItem* selectedSession_ = nullptr;
     QPrinter printer_;
 

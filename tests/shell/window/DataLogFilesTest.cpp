@@ -1,43 +1,73 @@
 // Opening stored DataLog files from the main window: the Open DataLog command and its dialog,
 // the Recent DataLogs list (newest first, ten at most, kept in the user's settings, files that
-// have gone leave it) and files dropped onto the window.
+// have gone leave it), files dropped onto the window, files that open nothing, and a start with
+// files on a PC without the box. Files open in the program's real viewer.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
 
 #include "ShellFixture.h"
 #include "shell/MainForm.h"
+#include "viewer/window/DataMemoryViewer.h"
+#include "viewer/window/EEpromDataView.h"
 
 namespace tw::shell {
 namespace {
+
+// The viewers open now.
+int OpenViewerCount() {
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<viewer::TEEpromDataViewForm*>(w) && w->isVisible()) ++count;
+    }
+    return count;
+}
 
 struct OpenFixture : test::ShellFixture {
     std::unique_ptr<TMainForm> main;
     QStringList opened;
 
-    OpenFixture() {
+    explicit OpenFixture(test::BoxKind box = test::BoxKind::Simulated,
+                         bool startedWithFiles = false)
+        : ShellFixture(box) {
+        program.startedWithFiles = startedWithFiles;
         main = std::make_unique<TMainForm>(
             program, [](TMainForm&) -> ToolWindow* { return nullptr; },
             [](TMainForm&) -> ToolWindow* { return nullptr; });
         RecentDataLogs(RecentDataLogs::UserStore()).Clear();
-        files().OpenHook = [this](const QString& path) -> QWidget* {
-            opened << path;
-            return nullptr;
+        // As the program opens them: a free-standing viewer.
+        files().OpenHook = [this](const QString& path, QString& whyNot) -> QWidget* {
+            QWidget* viewer = viewer::OpenDataLogWindow(path, 2, program.settingsPath, {}, &whyNot);
+            if (viewer != nullptr) opened << path;
+            return viewer;
         };
     }
-    ~OpenFixture() { RecentDataLogs(RecentDataLogs::UserStore()).Clear(); }
+    ~OpenFixture() {
+        files().CloseViewers();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RecentDataLogs(RecentDataLogs::UserStore()).Clear();
+    }
 
     DataLogFiles& files() { return *main->DataLogs(); }
+    // A DataLog file of a download: its header and a cleared instrument memory of 256 pages of
+    // 16 bytes.
     QString MakeFile(const QString& name) {
+        QByteArray bytes("\x03-1-", 4);
+        bytes.resize(84 + 256 * 16, '\0');
+        return WriteFile(name, bytes);
+    }
+    QString WriteFile(const QString& name, const QByteArray& bytes) {
         const QString path = dir.filePath(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("\x03-1-", 4);
+        f.write(bytes);
         return path;
     }
     QStringList RecentMenuTexts() {
@@ -159,6 +189,104 @@ TEST(OpenDataLog, DataLogFilesDroppedOntoTheWindowOpen) {
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
         QCoreApplication::sendEvent(f.main.get(), &drop);
         EXPECT_EQ(f.opened, c.opened);
+    }
+}
+
+// Every way into Open (the dialog, the recent list, a drop, the command line) ends here: a file
+// that cannot be shown opens no viewer, leaves no entry in Recent DataLogs (also when it opened
+// once before) and is reported by what it is.
+TEST(OpenDataLog, AFileThatCannotBeShownOpensNothing) {
+    OpenFixture f;
+    QByteArray cutHeader("\x03-1-", 4);
+    cutHeader.append(36, 'x');
+    struct Case {
+        const char* name;
+        QString path;
+        QString message;  // "%1": the file's native path
+    };
+    std::vector<Case> cases = {
+        {"a missing file", f.dir.filePath("gone.DataLog"),
+         "The file %1 does not exist (any more)."},
+        {"a folder named like a DataLog", f.dir.filePath("x.DataLog"),
+         "%1 is a folder, not a DataLog file."},
+        {"an empty file", f.WriteFile("empty.DataLog", {}),
+         "The file %1 is empty: it holds no DataLog."},
+        {"a header cut short", f.WriteFile("cut.DataLog", cutHeader),
+         "The file %1 is not a DataLog: nothing in it could be decoded (it holds no whole "
+         "DataLog header, no settings area of an instrument and no record)."},
+        {"a file larger than any DataLog", f.WriteFile("huge.DataLog", "\x03-1-"),
+         "The file %1 cannot be opened: the file is larger than a DataLog file can be."},
+    };
+    ASSERT_TRUE(QDir(f.dir.path()).mkdir("x.DataLog"));
+    // Sparse: it takes no room on the disk and is refused before anything is read.
+    ASSERT_TRUE(QFile::resize(cases.back().path, (qint64{1} << 30) + 1));
+    // A file its owner may not read (the superuser reads any, so there it cannot be made).
+    const QString locked = f.MakeFile("locked.DataLog");
+    QFile::setPermissions(locked, QFileDevice::WriteOwner);
+    if (QFile probe(locked); !probe.open(QIODevice::ReadOnly)) {
+        cases.push_back({"a file that may not be read", locked,
+                         "The file %1 cannot be opened: Permission denied."});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.messages.clear();
+        f.files().Open(c.path);
+        EXPECT_TRUE(f.opened.isEmpty());
+        EXPECT_EQ(OpenViewerCount(), 0);
+        EXPECT_TRUE(f.files().Recent().Files().isEmpty());
+        ASSERT_EQ(f.messages.size(), 1u);
+        EXPECT_EQ(f.messages[0].text.toStdString(),
+                  c.message.arg(QDir::toNativeSeparators(c.path)).toStdString());
+        EXPECT_EQ(f.messages[0].kind, controls::mtError);
+        EXPECT_EQ(f.messages[0].buttons, controls::kMbOKOnly);
+    }
+
+    // A file that opened once and was emptied since: nothing opens and it leaves the list.
+    const QString once = f.MakeFile("once.DataLog");
+    f.files().Open(once);
+    EXPECT_EQ(f.opened, QStringList{once});
+    EXPECT_EQ(f.files().Recent().Files(), QStringList{once});
+    f.files().CloseViewers();
+    QFile::resize(once, 0);
+    f.messages.clear();
+    f.RecentMenuTexts();
+    f.files().RecentMenu()->actions()[0]->trigger();
+    EXPECT_EQ(f.opened, QStringList{once});
+    EXPECT_EQ(OpenViewerCount(), 0);
+    EXPECT_TRUE(f.files().Recent().Files().isEmpty());
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_TRUE(f.messages[0].text.contains("is empty")) << f.messages[0].text.toStdString();
+}
+
+// Started with files on a PC without the box (the file manager, a drop on the icon, the command
+// line): the box search at start-up asks for nothing. The status bar says there is no box and
+// offers Retry, and the file opens. A plain start still says "Interface Box not found!".
+TEST(OpenDataLog, AStartWithFilesSaysNothingAboutTheBoxButInTheStatusBar) {
+    const struct {
+        const char* name;
+        test::BoxKind box;
+        bool withFiles;
+        std::vector<QString> messages;
+    } cases[] = {
+        {"files, no box", test::BoxKind::NoBox, true, {}},
+        {"files, no driver", test::BoxKind::NoDriver, true, {}},
+        {"no files, no box", test::BoxKind::NoBox, false, {"Interface Box not found!"}},
+        {"no files, no driver", test::BoxKind::NoDriver, false, {"Error loading FTD2XX.DLL!"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenFixture f(c.box, c.withFiles);
+        EXPECT_EQ(f.MessageTexts(), c.messages);
+        EXPECT_FALSE(f.program.BoxReady);
+        EXPECT_TRUE(f.main->StatusBar()->BoxStateText().startsWith("Interface box: not found"))
+            << f.main->StatusBar()->BoxStateText().toStdString();
+        EXPECT_FALSE(f.main->StatusBar()->RetryLabel()->isHidden());
+        if (!c.withFiles) continue;
+        const QString file = f.MakeFile("100000_20240305_1407.DataLog");
+        f.files().Open(file);
+        EXPECT_EQ(f.opened, QStringList{file});
+        EXPECT_EQ(OpenViewerCount(), 1);
+        EXPECT_EQ(f.MessageTexts(), c.messages);
     }
 }
 
