@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "controls/Beep.h"
 #include "controls/CComboBoxSelect.h"
 #include "controls/CCustomEditDropDate.h"
 #include "controls/CEditInput.h"
@@ -213,6 +214,13 @@ QChar TCEdit::HandleCharacter(QChar ch, bool& toWindow) {
             toWindow = true;
             return QChar(0);
         }
+        // A full field refuses the character audibly (the platform edit would drop it without a
+        // sound, and the user would not know why the text stops).
+        if (ch.unicode() >= 32 && !editStyle_.LookUp() &&
+            text().size() - selectedText().size() >= maxLength()) {
+            RefusalBeep();
+            return QChar(0);
+        }
         // The step input runs a loop of its own, in which the edit may go: then nothing of it
         // is touched and the character ends there.
         const QPointer<TCEdit> self(this);
@@ -290,7 +298,7 @@ bool TCEdit::EnterAtOnce(const QString& entered, const EditState& at) {
     if (entered.isEmpty()) return true;
     const std::optional<EditState> result = CheckAtOnce(entered, at);
     if (!result) {
-        QApplication::beep();
+        RefusalBeep();
         return false;
     }
     // One undoable step that leaves the text as the rules made it.
@@ -392,7 +400,7 @@ void TCEdit::dropEvent(QDropEvent* event) {
     const std::optional<EditState> result = DropTarget(event);
     if (!result) {
         event->ignore();
-        QApplication::beep();
+        RefusalBeep();
         update();
         return;
     }

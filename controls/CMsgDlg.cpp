@@ -175,7 +175,9 @@ bool TCMsgDlgWin::HandleDialogKey(int key) {
         return true;
     }
     if (key == Qt::Key_Escape) {
-        if (buttonOf_[mbCancel]) buttonOf_[mbCancel]->click();
+        // The safe answer, as the platforms' own message boxes give it: Cancel, No or OK.
+        const int escape = EscapeButton(buttons_);
+        if (escape >= 0 && buttonOf_[escape]) buttonOf_[escape]->click();
         return true;
     }
     return false;

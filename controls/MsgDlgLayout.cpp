@@ -37,6 +37,13 @@ QString KindCaption(MsgDlgKind kind, const QString& applicationTitle) {
     return applicationTitle;
 }
 
+int EscapeButton(MsgDlgButtons buttons) {
+    for (const MsgDlgBtn b : {mbCancel, mbAbort, mbNo, mbOK}) {
+        if (buttons & MsgButton(b)) return b;
+    }
+    return -1;
+}
+
 bool KindHasPicture(MsgDlgKind kind) { return kind >= mtWarning && kind <= mtConfirmation; }
 
 MsgDlgLayout ComputeMsgDlgLayout(QSize textSize, bool hasPicture, int buttonCount,

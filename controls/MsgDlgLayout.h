@@ -54,6 +54,11 @@ struct MsgDlgButtonInfo {
 };
 const MsgDlgButtonInfo& ButtonInfo(MsgDlgBtn button);
 
+// The button that Escape presses: the set's safe answer, the one that changes nothing. Cancel
+// (or Abort, captioned "Cancel") when the set has it, else No, else OK; -1 for a set with none of
+// them (Escape then does nothing).
+int EscapeButton(MsgDlgButtons buttons);
+
 // The window caption of a kind; the custom kind uses `applicationTitle`.
 QString KindCaption(MsgDlgKind kind, const QString& applicationTitle);
 bool KindHasPicture(MsgDlgKind kind);

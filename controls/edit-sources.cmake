@@ -1,6 +1,7 @@
 # Sources of the edit family of the control library (labelled edit, key filters, date pickers,
 # step input, message dialog). Included by controls/CMakeLists.txt.
 set(TW_CONTROLS_EDIT_SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/Beep.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/KeyFilters.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/EditStyle.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/EditRules.cpp

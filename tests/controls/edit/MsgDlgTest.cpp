@@ -33,21 +33,70 @@ class MsgDlgTest : public ::testing::Test {
     }
 };
 
-TEST_F(MsgDlgTest, InformationWithOkClosesOnEnterAndIgnoresEscape) {
+TEST_F(MsgDlgTest, InformationWithOkClosesOnEnter) {
     QString caption;
     QStringList buttons;
-    bool openAfterEscape = false;
     const int16_t result = Show("Tag written.", mtInformation, kMbOKOnly, [&](TCMsgDlgWin* d) {
         caption = d->windowTitle();
         for (auto* b : d->findChildren<QPushButton*>()) buttons << b->text();
-        QTest::keyClick(d, Qt::Key_Escape);
-        openAfterEscape = d->isVisible();
         QTest::keyClick(d->Button(mbOK), Qt::Key_Return);
     });
     EXPECT_EQ(caption, "Information");
     EXPECT_EQ(buttons, QStringList{"&OK"});
-    EXPECT_TRUE(openAfterEscape);
     EXPECT_EQ(result, mrOk);
+}
+
+// Escape gives every message box its safe answer, whichever button has the focus and whichever
+// is the default: Cancel where there is one, else No, else OK. A set with none of them stays open.
+TEST_F(MsgDlgTest, EscapeGivesTheSafeAnswer) {
+    const MsgDlgButtons yes = MsgButton(mbYes);
+    const MsgDlgButtons cancel = MsgButton(mbCancel);
+    const MsgDlgButtons ok = MsgButton(mbOK);
+    const MsgDlgButtons abortRetryIgnore =
+        MsgButton(mbAbort) | MsgButton(mbRetry) | MsgButton(mbIgnore);
+    const struct {
+        const char* name;
+        MsgDlgKind kind;
+        MsgDlgButtons buttons;
+        int defaultButton;  // -1: the kind's
+        int16_t answer;     // mrNone: Escape leaves the box open
+    } cases[] = {
+        {"OK", mtInformation, kMbOKOnly, -1, mrOk},
+        {"OK, an error", mtError, kMbOKOnly, -1, mrOk},
+        {"Yes/No", mtInformation, kMbYesNo, -1, mrNo},
+        {"Yes/No with Yes the default", mtConfirmation, kMbYesNo, mbYes, mrNo},
+        {"Yes/No, a warning", mtWarning, kMbYesNo, -1, mrNo},
+        {"Yes/No/Cancel", mtConfirmation, kMbYesNo | cancel, mbYes, mrCancel},
+        {"OK/Cancel", mtConfirmation, ok | cancel, mbOK, mrCancel},
+        {"Abort/Retry/Ignore", mtError, abortRetryIgnore, -1, mrAbort},
+        {"Yes alone", mtInformation, yes, -1, mrNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MsgDlgOptions options;
+        options.defaultButton = c.defaultButton;
+        // Escape on the dialog, and on the first button while it has the focus.
+        for (const bool onButton : {false, true}) {
+            bool openAfterEscape = true;
+            QTimer::singleShot(0, [&] {
+                auto* d = qobject_cast<TCMsgDlgWin*>(QApplication::activeModalWidget());
+                ASSERT_NE(d, nullptr);
+                QWidget* target = d;
+                if (onButton) {
+                    target = d->findChildren<QPushButton*>().first();
+                    target->setFocus();
+                }
+                QTest::keyClick(target, Qt::Key_Escape);
+                openAfterEscape = d->isVisible();
+                if (d->isVisible()) d->Finish(mrNone);
+            });
+            const int16_t result = ShowMsgDlg("Continue?", c.kind, c.buttons, 0, options);
+            EXPECT_EQ(openAfterEscape, c.answer == mrNone) << "on button: " << onButton;
+            if (c.answer != mrNone) {
+                EXPECT_EQ(result, c.answer) << "on button: " << onButton;
+            }
+        }
+    }
 }
 
 TEST_F(MsgDlgTest, KindsGiveCaptionsAndPictures) {
@@ -74,7 +123,7 @@ TEST_F(MsgDlgTest, KindsGiveCaptionsAndPictures) {
     }
 }
 
-TEST_F(MsgDlgTest, YesNoQuestionAndEscapeCancel) {
+TEST_F(MsgDlgTest, YesNoQuestion) {
     EXPECT_EQ(Show("Load new Data?", mtInformation, kMbYesNo,
                    [](TCMsgDlgWin* d) { QTest::mouseClick(d->Button(mbNo), Qt::LeftButton); }),
               mrNo);
@@ -89,10 +138,6 @@ TEST_F(MsgDlgTest, YesNoQuestionAndEscapeCancel) {
         d->Finish(mrNo);
     });
     EXPECT_TRUE(stillOpen);
-    const MsgDlgButtons okCancel = MsgButton(mbOK) | MsgButton(mbCancel);
-    EXPECT_EQ(Show("Continue?", mtConfirmation, okCancel,
-                   [](TCMsgDlgWin* d) { QTest::keyClick(d, Qt::Key_Escape); }),
-              mrCancel);
 }
 
 TEST_F(MsgDlgTest, WarningMakesNoTheDefaultButton) {

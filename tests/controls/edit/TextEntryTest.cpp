@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "TestSupport.h"
+#include "controls/Beep.h"
 #include "controls/CEdit.h"
 
 namespace tw::controls {
@@ -195,6 +196,47 @@ TEST_F(TextEntryTest, EveryWayInFollowsTheStylesRules) {
             const char* expected = typing ? c.typed : (c.expected ? c.expected : c.start);
             EXPECT_EQ(edit_->text().toStdString(), expected);
         }
+    }
+}
+
+// A field at its maximum length refuses a typed character with a beep and keeps its text; a
+// selection makes room for it. A paste beyond the length is refused with a beep as well.
+TEST_F(TextEntryTest, AFullFieldRefusesMoreWithABeep) {
+    const struct {
+        const char* name;
+        int maxLength;
+        const char* start;
+        bool selectAll;
+        const char* typed;
+        bool paste;
+        const char* expected;
+        int beeps;
+    } cases[] = {
+        {"one too many", 5, "abcde", false, "f", false, "abcde", 1},
+        {"two too many", 5, "abcd", false, "efg", false, "abcde", 2},
+        {"the last that fits", 5, "abcd", false, "e", false, "abcde", 0},
+        {"over a selection", 5, "abcde", true, "x", false, "x", 0},
+        {"a paste too long", 5, "abc", false, "def", true, "abc", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit_->SetStyle(ceNormal);
+        edit_->setMaxLength(c.maxLength);
+        edit_->setText(QString::fromUtf8(c.start));
+        if (c.selectAll) {
+            edit_->selectAll();
+        } else {
+            edit_->end(false);
+        }
+        const RefusalCounter beeps;
+        if (c.paste) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.typed));
+            QTest::keyClick(edit_, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(edit_, QString::fromUtf8(c.typed));
+        }
+        EXPECT_EQ(edit_->text().toStdString(), c.expected);
+        EXPECT_EQ(beeps.Count(), c.beeps);
     }
 }
 
