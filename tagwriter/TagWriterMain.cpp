@@ -1,6 +1,7 @@
 #include "tagwriter/TagWriterMain.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QShowEvent>
 #include <algorithm>
 
@@ -24,8 +25,9 @@ namespace {
 constexpr int kButtonWidth = 151;
 constexpr int kButtonHeight = 25;
 constexpr int kFunctionsWidth = kButtonWidth + 20;
-// QLineEdit's largest length: no limit, as after the field has been left.
-constexpr int kNoLengthLimit = 32767;
+// The length hint beside the field ("18/18") and the gap before it.
+constexpr int kLengthHintWidth = 44;
+constexpr int kLengthHintGap = 6;
 
 QFont PixelFont(const QFont& base, int pixels, bool bold) {
     QFont font = base;
@@ -85,6 +87,14 @@ void TTagWriteMainForm::BuildControls() {
     TagData_->setMaxLength(kDesignMaxLength);
     TagData_->cEditStyle().KeyMask = kBaseIdKeyMask;
     TagData_->SetStyle(controls::ceNormal);
+    // Leaving the field lifts its length limit; the window keeps the kind's.
+    TagData_->OnExit = [this](controls::TCEdit*) { ApplyFieldLimit(); };
+    connect(TagData_, &QLineEdit::textChanged, this, &TTagWriteMainForm::UpdateLengthHint);
+
+    TagLength_ = new QLabel(DataGroup_);
+    TagLength_->setObjectName("TagLength");
+    TagLength_->setFont(textFont);
+    TagLength_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     FunctionsGroup_ = new controls::TCGroupBox(this);
     FunctionsGroup_->setObjectName("FunctionsGroup");
@@ -142,8 +152,12 @@ void TTagWriteMainForm::LayoutControls() {
 
     const int labelWidth = 70;
     TagData_->cLabel()->SetWidth(labelWidth);
-    TagData_->setGeometry(10 + labelWidth, 110, std::max(0, dataWidth - 20 - labelWidth), 22);
+    const int fieldWidth =
+        std::max(0, dataWidth - 20 - labelWidth - kLengthHintGap - kLengthHintWidth);
+    TagData_->setGeometry(10 + labelWidth, 110, fieldWidth, 22);
     TagData_->UpdateLabelPosition();
+    TagLength_->setGeometry(TagData_->geometry().right() + 1 + kLengthHintGap, 110,
+                            kLengthHintWidth, 22);
 
     WaitPanel_->CentreInParent();
 }
@@ -173,18 +187,47 @@ void TTagWriteMainForm::FormShow() {
 void TTagWriteMainForm::cbnClick(QObject* Sender) {
     TagData_->SetStyle(controls::ceNormal);
     TagData_->clear();
-    if (Sender == cbn_) {
-        TagData_->setMaxLength(static_cast<int>(kNameLimit));
-    } else if (Sender == cbp_) {
-        TagData_->setMaxLength(static_cast<int>(kTeamLimit));
-    }
+    // The limit follows the kind clicked; the window's own calls (after a read) keep it.
+    if (Sender == cbn_ || Sender == cbp_) ApplyFieldLimit();
+    UpdateLengthHint();
 }
 
 void TTagWriteMainForm::s1btnClick(QObject* Sender) {
-    (void)Sender;
     TagData_->SetStyle(controls::ceNumeric);
     TagData_->cEditStyle().KeyMask = kBaseIdKeyMask;
     TagData_->clear();
+    // Eight digits: the ninth is refused with a beep, as a letter too many in a name is.
+    if (Sender == s1btn_) ApplyFieldLimit();
+    UpdateLengthHint();
+}
+
+void TTagWriteMainForm::ApplyFieldLimit() {
+    const int limit = static_cast<int>(FieldLimit(CheckedKind()));
+    // A longer text (read from a tag) stays whole: it can be shortened, not lengthened.
+    TagData_->setMaxLength(std::max(limit, static_cast<int>(TagData_->text().size())));
+}
+
+void TTagWriteMainForm::UpdateLengthHint() {
+    const TagKind kind = CheckedKind();
+    const int limit = static_cast<int>(FieldLimit(kind));
+    const int length = static_cast<int>(TagData_->text().size());
+    TagLength_->setText(QStringLiteral("%1/%2").arg(length).arg(limit));
+    const QString holds = kind == TagKind::BaseStation
+                              ? QStringLiteral("%1 digits").arg(limit)
+                              : QStringLiteral("up to %1 characters").arg(limit);
+    TagData_->setPlaceholderText(holds);
+    const QString kindName = kind == TagKind::Team          ? QStringLiteral("team / truck")
+                             : kind == TagKind::BaseStation ? QStringLiteral("base station")
+                                                            : QStringLiteral("name");
+    TagLength_->setToolTip(QStringLiteral("A %1 tag holds %2.").arg(kindName, holds));
+    // More than the tag can hold (a tag read whole): shown in red, and Write Tag says why.
+    QPalette palette = DataGroup_->palette();
+    if (length > limit) palette.setColor(QPalette::WindowText, Qt::red);
+    TagLength_->setPalette(palette);
+}
+
+void TTagWriteMainForm::Report(const QString& action, const std::string& text) {
+    emit actionReported(action + QStringLiteral(": ") + QString::fromStdString(text), {});
 }
 
 TagKind TTagWriteMainForm::CheckedKind() const {
@@ -216,11 +259,13 @@ void TTagWriteMainForm::ReadTagBtnClick() {
     if (IsBusy() || !EnsureBox() || !BoxAvailable()) return;
     const BusyScope busy(*this);
     SetButtonsEnabled(false);
-    ReadAndShowTag();
+    const TagReadOutcome read = ReadAndShowTag();
+    Report(QStringLiteral("Read Tag"),
+           read.ok ? DescribeTag(read.kind, read.text) + " read." : read.message);
     SetButtonsEnabled(true);
 }
 
-void TTagWriteMainForm::ReadAndShowTag() {
+TagReadOutcome TTagWriteMainForm::ReadAndShowTag() {
     ShowWait("Reading Data...", true);
     TagReadOutcome outcome;
     {
@@ -232,6 +277,7 @@ void TTagWriteMainForm::ReadAndShowTag() {
     if (!outcome.ok) ShowInformation(outcome.message);
     ShowReadTag(outcome);
     ShowWait("", false);
+    return outcome;
 }
 
 void TTagWriteMainForm::ShowReadTag(const TagReadOutcome& outcome) {
@@ -258,7 +304,7 @@ void TTagWriteMainForm::ShowReadTag(const TagReadOutcome& outcome) {
 
 void TTagWriteMainForm::SetFieldText(const QString& text) {
     // The length limit only restricts typing: a tag read from the box is shown whole.
-    if (text.size() > TagData_->maxLength()) TagData_->setMaxLength(kNoLengthLimit);
+    if (text.size() > TagData_->maxLength()) TagData_->setMaxLength(static_cast<int>(text.size()));
     TagData_->setText(text);
 }
 
@@ -272,9 +318,13 @@ void TTagWriteMainForm::WriteTagBtnClick() {
     const TagWriteText text = BuildTagText(CheckedKind(), TagData_->text().toStdString());
     if (!text.ok()) {
         ShowInformation(text.error);
+        Report(QStringLiteral("Write Tag"), "nothing written: " + text.error);
         SetButtonsEnabled(true);
         return;
     }
+    const TagKind kind = CheckedKind();
+    const QString typedText = TagData_->text();
+    const std::string typed = typedText.toStdString();
 
     ShowWait("Writing Data...", true);
     TagWriteOutcome written;
@@ -285,8 +335,7 @@ void TTagWriteMainForm::WriteTagBtnClick() {
     }
     // The audit trail keeps what was written as typed; a tag belongs to no instrument.
     shell::RecordOperation(program_, {}, "Tag Write", {},
-                           std::string(TagKindText(CheckedKind())) + ": " +
-                               TagData_->text().toStdString(),
+                           std::string(TagKindText(kind)) + ": " + typed,
                            written.ok ? "done" : written.message);
     if (!written.ok) ShowInformation(written.message);
     ShowWait("", false);
@@ -294,8 +343,21 @@ void TTagWriteMainForm::WriteTagBtnClick() {
     // Show what the tag holds now, whether the write succeeded or not.
     TagData_->clear();
     cbn_->SetChecked(true);
-    ReadAndShowTag();
+    const TagReadOutcome back = ReadAndShowTag();
 
+    // What was written, checked against what the tag now holds.
+    const std::string what = DescribeTag(kind, typed);
+    if (!written.ok) {
+        Report(QStringLiteral("Write Tag"), written.message);
+    } else if (!back.ok) {
+        Report(QStringLiteral("Write Tag"),
+               what + " written; reading it back failed: " + back.message);
+    } else if (back.kind != kind || back.text != typedText.trimmed().toStdString()) {
+        Report(QStringLiteral("Write Tag"), what + " written, but the tag reads back as " +
+                                                DescribeTag(back.kind, back.text) + ".");
+    } else {
+        Report(QStringLiteral("Write Tag"), what + " written and read back.");
+    }
     SetButtonsEnabled(true);
 }
 

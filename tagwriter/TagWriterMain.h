@@ -10,6 +10,7 @@
 #include "tagwriter/core/TagText.h"
 
 class QFrame;
+class QLabel;
 
 namespace tw::controls {
 class TCButton;
@@ -65,6 +66,8 @@ class TTagWriteMainForm : public shell::ToolWindow {
     controls::TCRadioButton* cbp() const { return cbp_; }
     controls::TCRadioButton* s1btn() const { return s1btn_; }
     controls::TCEdit* TagData() const { return TagData_; }
+    // Beside the field: how many characters it holds of how many the kind takes ("12/18").
+    QLabel* TagLength() const { return TagLength_; }
     controls::TCButton* ReadTagBtn() const { return ReadTagBtn_; }
     controls::TCButton* WriteTagBtn() const { return WriteTagBtn_; }
     shell::WaitPanel* WaitPanel() const { return WaitPanel_; }
@@ -81,10 +84,17 @@ class TTagWriteMainForm : public shell::ToolWindow {
     void ShowWait(const QString& text, bool show);
     void ShowInformation(const std::string& text);
     // Reads the tag and shows it; the caller holds the busy state.
-    void ReadAndShowTag();
+    TagReadOutcome ReadAndShowTag();
     void ShowReadTag(const TagReadOutcome& outcome);
     // Puts a text into the field whole, even past the length limit typing has.
     void SetFieldText(const QString& text);
+    // The field takes as many characters as the checked kind's tag holds (or the text it shows,
+    // when a tag read holds more), also after it was left; typing more is refused with a beep.
+    void ApplyFieldLimit();
+    // The length hint beside the field and the field's placeholder, for the checked kind.
+    void UpdateLengthHint();
+    // An action's outcome for the main window's status bar.
+    void Report(const QString& action, const std::string& text);
 
     shell::Program& program_;
 
@@ -94,6 +104,7 @@ class TTagWriteMainForm : public shell::ToolWindow {
     controls::TCRadioButton* cbp_ = nullptr;
     controls::TCRadioButton* s1btn_ = nullptr;
     controls::TCEdit* TagData_ = nullptr;
+    QLabel* TagLength_ = nullptr;
     controls::TCGroupBox* FunctionsGroup_ = nullptr;
     controls::TCButton* ReadTagBtn_ = nullptr;
     QFrame* Bevel1_ = nullptr;

@@ -63,6 +63,35 @@ const char* TagKindText(TagKind kind) {
     return "Unknown";
 }
 
+std::string DescribeTag(TagKind kind, std::string_view fieldText) {
+    const std::string quoted = "\"" + std::string(fieldText) + "\"";
+    switch (kind) {
+        case TagKind::Name:
+            return "name tag " + quoted;
+        case TagKind::Team:
+            return "team / truck tag " + quoted;
+        case TagKind::BaseStation:
+            return "base station tag " + std::string(fieldText);
+        case TagKind::Unknown:
+            break;
+    }
+    if (fieldText.empty()) return "blank tag";
+    return "tag " + quoted + " of no known kind";
+}
+
+size_t FieldLimit(TagKind kind) {
+    switch (kind) {
+        case TagKind::Team:
+            return kTeamLimit;
+        case TagKind::BaseStation:
+            return kBaseIdDigits;
+        case TagKind::Name:
+        case TagKind::Unknown:
+            break;
+    }
+    return kNameLimit;
+}
+
 std::string TagTextFromReply(const uint8_t* data, int32_t count) {
     std::string text(kTagLength, '\0');
     const size_t n = count > 0 ? std::min(static_cast<size_t>(count), kTagLength) : 0;

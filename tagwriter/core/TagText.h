@@ -36,6 +36,10 @@ enum class TagKind { Name, Team, BaseStation, Unknown };
 // "Name", "Team / Truck", "Base station" (the radio buttons' captions) or "Unknown".
 const char* TagKindText(TagKind kind);
 
+// How many characters the field takes for a kind: 18 for a name (and a tag of unknown kind, which
+// is shown as one), 10 for a team or truck, 8 digits for a base station.
+size_t FieldLimit(TagKind kind);
+
 // The tag text of a ReadTag reply: its first 30 bytes, zero bytes where it carried fewer.
 std::string TagTextFromReply(const uint8_t* data, int32_t count);
 
@@ -54,6 +58,10 @@ struct TagContent {
     friend bool operator==(const TagContent&, const TagContent&) = default;
 };
 TagContent DecodeTag(std::string_view tagText);
+
+// A tag in words, for the status bar (the text as the field shows it, UTF-8): name tag "JOHN",
+// team / truck tag "ENGINE 7", base station tag 00012345, tag "XYZ" of no known kind, blank tag.
+std::string DescribeTag(TagKind kind, std::string_view fieldText);
 
 // The 30-character base-station tag for an ID of 0 to kBaseIdMax.
 std::string EncodeBaseStation(uint32_t id);

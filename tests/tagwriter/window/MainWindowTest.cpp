@@ -129,5 +129,59 @@ TEST(TagWriterInMainWindow, RetryFindsABoxPluggedInLaterAndEnablesTheButtons) {
     EXPECT_EQ(tool->TagData()->text(), "JANE DOE");
 }
 
+// Read Tag and Write Tag say in the main window's status bar how they ended, as the instrument
+// window's actions do: what the tag holds, what was written and whether it read back so.
+TEST(TagWriterInMainWindow, ReadAndWriteReportInTheStatusBar) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    shell::Program program;
+    program.programFolder = folder.path().toStdString();
+    program.settingsPath = folder.filePath("tarnwick.ini").toStdString();
+    program.clock = std::make_unique<FakeClock>();
+    sim::SimConfig config;
+    config.box.tag = "P:ENGINE 7";
+    // The second write goes unanswered.
+    config.faults = {sim::SimFault::Silence().For(sim::FaultTarget::Box('W')).PassFirst(1)};
+    std::vector<std::unique_ptr<BoxDriver>> drivers;
+    drivers.push_back(sim::MakeSimBox(*program.clock, config));
+    program.link = std::make_unique<BoxLink>(std::move(drivers), *program.clock);
+    std::vector<std::string> seen;
+    controls::ScopedMsgDlgHandler messages([&](const controls::MsgDlgRequest& r) -> int16_t {
+        seen.push_back(r.text.toStdString());
+        return controls::mrOk;
+    });
+    shell::TMainForm main(program, {}, [](shell::TMainForm& m) -> shell::ToolWindow* {
+        return new TTagWriteMainForm(m.program());
+    });
+    main.show();
+    main.agWriter1Click();
+    auto* tool = qobject_cast<TTagWriteMainForm*>(main.TagWriterWindow());
+    ASSERT_NE(tool, nullptr);
+    const auto status = [&main] {
+        // "hh:nn:ss  text"
+        return main.StatusBar()->ActionText().mid(10).toStdString();
+    };
+    const auto typeName = [tool](const QString& name) {
+        tool->TagData()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(tool->TagData(), name);
+    };
+
+    QTest::mouseClick(tool->ReadTagBtn(), Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(status(), "Read Tag: team / truck tag \"ENGINE 7\" read.");
+
+    QTest::mouseClick(tool->cbn(), Qt::LeftButton, {}, QPoint(5, 8));
+    typeName("JOHN");
+    QTest::mouseClick(tool->WriteTagBtn(), Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(status(), "Write Tag: name tag \"JOHN\" written and read back.");
+    EXPECT_TRUE(seen.empty());
+
+    // A failed write: its message, and the status bar says so too.
+    typeName("MARY");
+    QTest::mouseClick(tool->WriteTagBtn(), Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(seen, std::vector<std::string>{"Error writing TAG."});
+    EXPECT_EQ(status(), "Write Tag: Error writing TAG.");
+    EXPECT_EQ(tool->TagData()->text(), "JOHN") << "the read-back shows what the tag holds";
+}
+
 }  // namespace
 }  // namespace tw::tagwriter::test

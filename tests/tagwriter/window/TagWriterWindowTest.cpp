@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "controls/Beep.h"
 #include "sim/SimFaults.h"
 #include "tagwriter/core/TagText.h"
 
@@ -89,10 +90,51 @@ TEST_F(TagWindowFixture, KindButtonsSetTheFieldUp) {
         Type(s.keys);
         EXPECT_EQ(Field(), s.shown);
     }
-    // Base station leaves the length limit of the kind before it (its mask limits the digits).
+    // Each kind takes as many characters as its tag holds.
     ChooseKind(TagKind::Name);
     ChooseKind(TagKind::BaseStation);
-    EXPECT_EQ(window_->TagData()->maxLength(), 18);
+    EXPECT_EQ(window_->TagData()->maxLength(), 8);
+}
+
+// The field says how much the tag holds and refuses a character more with a beep, the field
+// unchanged; the limit stays when the field has been left and entered again.
+TEST_F(TagWindowFixture, TheFieldSaysWhatTheTagHoldsAndRefusesMoreWithABeep) {
+    Start();
+    const struct {
+        TagKind kind;
+        const char* full;   // exactly as long as the kind's tag takes
+        const char* empty;  // the hint before anything is typed
+        const char* placeholder;
+        const char* hint;  // when full
+    } cases[] = {
+        {TagKind::Name, "ALEXANDRA MUELLERS", "0/18", "up to 18 characters", "18/18"},
+        {TagKind::Team, "ENGINE 123", "0/10", "up to 10 characters", "10/10"},
+        {TagKind::BaseStation, "00012345", "0/8", "8 digits", "8/8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.full);
+        ChooseKind(c.kind);
+        EXPECT_EQ(window_->TagLength()->text().toStdString(), c.empty);
+        EXPECT_EQ(window_->TagData()->placeholderText().toStdString(), c.placeholder);
+        Type(QString::fromUtf8(c.full));
+        EXPECT_EQ(Field(), c.full);
+        EXPECT_EQ(window_->TagLength()->text().toStdString(), c.hint);
+
+        const controls::RefusalCounter beeps;
+        TypeKeys("9");
+        EXPECT_EQ(Field(), c.full) << "one character too many is refused";
+        EXPECT_EQ(beeps.Count(), 1);
+        // Left and entered again: still refused, not cut, not lengthened.
+        LeaveField();
+        window_->TagData()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(window_->TagData(), Qt::Key_End);
+        TypeKeys("9");
+        EXPECT_EQ(Field(), c.full);
+        EXPECT_EQ(beeps.Count(), 2);
+        EXPECT_EQ(window_->TagLength()->text().toStdString(), c.hint);
+    }
+    EXPECT_TRUE(shown_.empty());
+    EXPECT_EQ(Commands(), "");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -150,10 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"TeamAfterName", "P:ENGINE 7   ", TagKind::Name, kTeam, "ENGINE 7", ceNormal, 10},
         ReadCase{"TeamAfterBase", "P:LADDER 1", TagKind::BaseStation, kTeam, "LADDER 1", ceNormal,
                  10},
-        ReadCase{"BaseAfterTeamKeepsLength", BaseTag(12345), TagKind::Team, kBase, "00012345",
-                 ceNumeric, 10},
-        ReadCase{"BaseHighest", BaseTag(16777215), TagKind::Name, kBase, "16777215", ceNumeric, 18},
-        ReadCase{"BaseZero", BaseTag(0), TagKind::Name, kBase, "00000000", ceNumeric, 18},
+        ReadCase{"BaseAfterTeam", BaseTag(12345), TagKind::Team, kBase, "00012345", ceNumeric, 8},
+        ReadCase{"BaseHighest", BaseTag(16777215), TagKind::Name, kBase, "16777215", ceNumeric, 8},
+        ReadCase{"BaseZero", BaseTag(0), TagKind::Name, kBase, "00000000", ceNumeric, 8},
         // A text without a known prefix is shown whole, all 30 characters, as a name.
         ReadCase{"UnknownShownWhole", "LADDER COMPANY 12 / STATION 45", TagKind::BaseStation, kName,
                  "LADDER COMPANY 12 / STATION 45", ceNormal, std::nullopt},
@@ -230,7 +271,6 @@ struct RefusalCase {
     TagKind kind;
     const char* keys;
     const char* shownAfterTyping;  // the length limit and the mask apply while typing
-    const char* keysAfterLeaving;  // typed after the field was left once (its limit lapsed)
     const char* field;             // the text that is to be written
     std::string message;
 };
@@ -246,12 +286,6 @@ TEST_P(TagWindowRefusalTest, ShowsWhyAndSendsNothing) {
     ChooseKind(c.kind);
     Type(QString::fromUtf8(c.keys));
     EXPECT_EQ(Field(), c.shownAfterTyping);
-    if (*c.keysAfterLeaving != '\0') {
-        LeaveField();
-        window_->TagData()->setFocus(Qt::MouseFocusReason);
-        QTest::keyClick(window_->TagData(), Qt::Key_End);
-        TypeKeys(QString::fromUtf8(c.keysAfterLeaving));
-    }
     ASSERT_EQ(Field(), c.field);
 
     ClickWrite();
@@ -276,26 +310,51 @@ TEST_P(TagWindowRefusalTest, ShowsWhyAndSendsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, TagWindowRefusalTest,
     ::testing::Values(
-        RefusalCase{"EmptyName", TagKind::Name, "", "", "", "", "No data to write."},
-        RefusalCase{"EmptyBase", TagKind::BaseStation, "", "", "", "", "No data to write."},
-        RefusalCase{"SevenDigits", TagKind::BaseStation, "1234567", "1234567", "", "1234567",
+        RefusalCase{"EmptyName", TagKind::Name, "", "", "", "No data to write."},
+        RefusalCase{"EmptyBase", TagKind::BaseStation, "", "", "", "No data to write."},
+        RefusalCase{"SevenDigits", TagKind::BaseStation, "1234567", "1234567", "1234567",
                     "6791: The Base-ID must consist of eight numbers."},
         // The numeric mask lets a leading minus through.
-        RefusalCase{"MinusSign", TagKind::BaseStation, "-1234567", "-1234567", "", "-1234567",
+        RefusalCase{"MinusSign", TagKind::BaseStation, "-1234567", "-1234567", "-1234567",
                     "The Base-ID must be a number from 00000000 to 16777215."},
-        RefusalCase{"BaseTooLarge", TagKind::BaseStation, "16777216", "16777216", "", "16777216",
+        RefusalCase{"BaseTooLarge", TagKind::BaseStation, "16777216", "16777216", "16777216",
                     "The Base-ID must be a number from 00000000 to 16777215."},
-        RefusalCase{"NameOverItsLimit", TagKind::Name, "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQR",
-                    "ST", "ABCDEFGHIJKLMNOPQRST",
-                    "A name can have at most 18 characters; this one has 20."},
-        RefusalCase{"TeamOverItsLimit", TagKind::Team, "ENGINE 1234", "ENGINE 123", "4",
-                    "ENGINE 1234",
-                    "A team or truck text can have at most 10 characters; this one has 11."},
-        RefusalCase{"NotInTheCodePage", TagKind::Name, "Ji\u0159\u00ed", "Ji\u0159\u00ed", "",
+        RefusalCase{"NotInTheCodePage", TagKind::Name, "Ji\u0159\u00ed", "Ji\u0159\u00ed",
                     "Ji\u0159\u00ed",
                     "A tag cannot hold the character \"\u0159\": tags hold Western European "
                     "(Windows-1252) characters only."}),
     [](const auto& info) { return info.param.label; });
+
+// A tag read whole may hold more than its kind's field takes: it is shown whole, the hint says
+// so, and Write Tag refuses it rather than cut it.
+TEST_F(TagWindowFixture, ATextReadLongerThanItsKindTakesIsNotWrittenCut) {
+    const struct {
+        std::string tag;
+        const char* hint;
+        const char* message;
+    } cases[] = {
+        {"LADDER COMPANY 12 / STATION 45", "30/18",
+         "A name can have at most 18 characters; this one has 30."},
+        {"P:ENGINE 12345", "12/10",
+         "A team or truck text can have at most 10 characters; this one has 12."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        StartWithTag(c.tag);
+        ClickRead();
+        EXPECT_EQ(window_->TagLength()->text().toStdString(), c.hint);
+        const std::string field = Field();
+        shown_.clear();
+
+        ClickWrite();
+
+        ASSERT_EQ(shown_.size(), 1u);
+        EXPECT_EQ(shown_[0].text, c.message);
+        EXPECT_EQ(Commands(), "R") << "only the read went to the box";
+        EXPECT_EQ(BoxTag().substr(0, c.tag.size()), c.tag);
+        EXPECT_EQ(Field(), field);
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Box failures: the message over the wait panel, then the window goes on as after a success.
