@@ -41,6 +41,7 @@
 #include "archive/core/Sha256.h"
 #include "instrument/core/DataLogWriter.h"
 #include "sim/DataMemoryGenerator.h"
+#include "tests/archive/GeneratedFleet.h"
 #include "viewer/core/EventLog.h"
 #include "viewer/core/SessionModel.h"
 #include "viewer/core/SessionSummary.h"
@@ -116,7 +117,7 @@ int64_t Count(Database& db, const std::string& table) {
     return st->Int(0);
 }
 
-std::string Serial(int instrument) { return "FW" + std::to_string(100000 + instrument); }
+std::string Serial(int instrument) { return archive::test::GeneratedSerial(instrument); }
 
 // ---- import -----------------------------------------------------------------------------------
 
@@ -125,31 +126,12 @@ struct File {
     std::vector<uint8_t> bytes;
 };
 
-// File k is download k / instruments of instrument k % instruments: a memory of four sessions
-// (one running past the minute counter's wrap), 85 % of them with a name tag, alarms, logons,
-// errors and calibrations, downloaded a week after the one before.
+// The fleet's files (tests/archive/GeneratedFleet.h, which the archive tests import too).
 std::vector<File> MakeFleet(int files, int instruments) {
     std::vector<File> out;
-    out.reserve(static_cast<std::size_t>(files));
-    for (int k = 0; k < files; ++k) {
-        sim::DataMemoryConfig config;
-        config.seed = static_cast<uint32_t>(k + 1);
-        config.pages = 256;
-        config.pageSize = 32;
-        config.sessions = 4;
-        const sim::GeneratedMemory memory = sim::GenerateDataMemory(config);
-        const int download = k / instruments;
-        const LocalDateTime at{2024 + download / 48, 1 + download / 4 % 12, 1 + download % 4 * 7,
-                               8 + k % 9, k % 60};
-        const std::string serial = Serial(k % instruments);
-        const auto header = instrument::BuildDataLogHeader(at, serial);
-        File f{instrument::DataLogFileName(serial, at), {header.begin(), header.end()}};
-        f.bytes.insert(f.bytes.end(), memory.image.begin(), memory.image.end());
-        out.push_back(std::move(f));
+    for (auto& f : archive::test::GenerateFleet(files, instruments)) {
+        out.push_back({std::move(f.name), std::move(f.bytes)});
     }
-    // In the order of their names, as a folder listing or a shell's "*" gives them to the
-    // import: instrument after instrument, each one's downloads by date.
-    std::sort(out.begin(), out.end(), [](const File& a, const File& b) { return a.name < b.name; });
     return out;
 }
 

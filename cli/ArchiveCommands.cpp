@@ -8,6 +8,7 @@
 #include "archive/core/ArchiveLocation.h"
 #include "archive/core/Audit.h"
 #include "archive/core/Import.h"
+#include "archive/core/ImportFiles.h"
 #include "archive/core/Queries.h"
 #include "archive/core/TimeText.h"
 #include "cli/ArchiveOutput.h"
@@ -21,8 +22,6 @@
 namespace tw::cli {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char kUsage[] =
     "Usage: tarnwick-cli archive [--database URL] COMMAND [OPTIONS]\n"
@@ -129,94 +128,31 @@ int Failure(std::ostream& err, const std::string& message) {
     return kExitFailure;
 }
 
-bool IsDataLogName(const fs::path& p) {
-    std::string ext = p.extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".datalog";
-}
-
-// Files go in in batches of this many: one transaction each (a flush to the disk per batch, not
-// per file), short enough not to hold other importers up for long.
-constexpr std::size_t kImportBatchFiles = 500;
-
-// One line of the import's output: a file to archive, or an operand's error already known.
-struct ImportItem {
-    std::string path;
-    std::string error;  // empty: archive the file
-};
-
-// Archives `items` in one batch and prints their lines in order once the batch is committed.
-// False when any item failed.
-bool ImportBatchOf(archive::Database& db, const std::vector<ImportItem>& items,
-                   const archive::ImportOptions& options, std::ostream& out) {
-    archive::ImportBatch batch(db);
-    std::vector<std::string> lines;
-    bool failed = false;
-    for (const ImportItem& item : items) {
-        std::string error = item.error;
-        archive::ImportResult r;
-        if (error.empty()) {
-            std::vector<uint8_t> bytes;
-            if (viewer::ReadDataLogFile(item.path, bytes, error)) {
-                r = batch.Import(bytes, fs::path(item.path).filename().string(), options);
-                error = r.ok ? std::string() : r.error;
-                if (error == archive::kNoSerialNumber) error += " (give it with --serial S)";
-            }
-        }
-        if (!error.empty()) {
-            lines.push_back(item.path + "\terror: " + error);
-            failed = true;
-        } else {
-            lines.push_back(item.path + '\t' + std::to_string(r.newSessions) + " new sessions\t" +
-                            std::to_string(r.alreadyArchived) + " already archived");
-        }
-    }
-    std::string error;
-    if (!batch.Commit(error)) {
-        // Nothing of the batch went in: every file of it says so.
-        for (const ImportItem& item : items) {
-            out << item.path << "\terror: " << (item.error.empty() ? error : item.error) << "\n";
-        }
-        return false;
-    }
-    for (const std::string& line : lines) out << line << "\n";
-    return !failed;
-}
-
 int RunImport(archive::Database& db, const Args& a, std::ostream& out, std::ostream& err) {
-    archive::ImportOptions options;
-    options.serialWithoutHeader = a.serial.value_or("");
-    std::vector<ImportItem> items;
-    for (const std::string& operand : a.operands) {
-        std::error_code ec;
-        if (fs::is_directory(operand, ec)) {
-            std::vector<std::string> files;
-            for (fs::recursive_directory_iterator it(operand, ec), end; !ec && it != end;
-                 it.increment(ec)) {
-                if (it->is_regular_file(ec) && IsDataLogName(it->path())) {
-                    files.push_back(it->path().string());
-                }
-            }
-            if (ec) items.push_back({operand, "cannot read the folder: " + ec.message()});
-            std::sort(files.begin(), files.end());
-            if (files.empty() && !ec) {
-                err << "tarnwick-cli archive: " << operand << " holds no *.DataLog files\n";
-            }
-            for (const std::string& f : files) items.push_back({f, {}});
-        } else if (fs::exists(operand, ec)) {
-            items.push_back({operand, {}});
-        } else {
-            items.push_back({operand, "no such file or folder"});
-        }
+    archive::ImportFilesOptions options;
+    options.import.serialWithoutHeader = a.serial.value_or("");
+    // A batch held up by another importer is said as it is run again, on standard error.
+    options.retryLog = [&err](const std::string& line) {
+        err << "tarnwick-cli archive: " << line << "\n" << std::flush;
+    };
+    const archive::ImportList list = archive::ListImportFiles(a.operands);
+    for (const std::string& folder : list.emptyFolders) {
+        err << "tarnwick-cli archive: " << folder << " holds no *.DataLog files\n";
     }
-    bool failed = false;
-    for (std::size_t first = 0; first < items.size(); first += kImportBatchFiles) {
-        const std::size_t last = std::min(items.size(), first + kImportBatchFiles);
-        const std::vector<ImportItem> batch(items.begin() + static_cast<std::ptrdiff_t>(first),
-                                            items.begin() + static_cast<std::ptrdiff_t>(last));
-        if (!ImportBatchOf(db, batch, options, out)) failed = true;
-    }
-    return failed ? kExitFailure : kExitOk;
+    const bool ok = archive::ImportFiles(
+        db, list.files, options,
+        [&out](const archive::FileToImport& file, const archive::ImportResult& r) {
+            if (r.ok) {
+                out << file.path << '\t' << r.newSessions << " new sessions\t"
+                    << r.alreadyArchived << " already archived\n";
+            } else {
+                out << file.path << "\terror: " << r.error
+                    << (r.error == archive::kNoSerialNumber ? " (give it with --serial S)" : "")
+                    << "\n";
+            }
+            out.flush();
+        });
+    return ok ? kExitOk : kExitFailure;
 }
 
 // The filter of "sessions"; false with `message` set when a value is no date or status line.
@@ -278,7 +214,8 @@ ArchiveDefaults SystemArchiveDefaults() {
 
 std::unique_ptr<archive::Database> OpenCommandLineArchive(
     const std::optional<std::string>& database, const std::optional<std::string>& settingsPath,
-    const ArchiveDefaults& defaults, std::string& error, bool& usageError) {
+    const ArchiveDefaults& defaults, std::string& error, bool& usageError,
+    archive::OpenMode mode) {
     std::optional<archive::ArchiveLocation> location;
     usageError = false;
     if (database) {
@@ -289,7 +226,7 @@ std::unique_ptr<archive::Database> OpenCommandLineArchive(
         location = archive::ArchiveLocationFromSettings(ini, defaults.sqlitePath, error);
     }
     if (!location) return nullptr;
-    return archive::OpenArchive(*location, error);
+    return archive::OpenArchive(*location, error, mode);
 }
 
 bool IsArchiveCommand(const std::string& name) { return name == "archive"; }
@@ -311,8 +248,10 @@ int RunArchiveCommand(const std::vector<std::string>& args, std::ostream& out, s
 
     std::string error;
     bool usageError = false;
-    const std::unique_ptr<archive::Database> db =
-        OpenCommandLineArchive(a.database, a.settingsPath, defaults, error, usageError);
+    // Only import writes: the other commands read an archive that is there, and create none.
+    const std::unique_ptr<archive::Database> db = OpenCommandLineArchive(
+        a.database, a.settingsPath, defaults, error, usageError,
+        a.command == "import" ? archive::OpenMode::Create : archive::OpenMode::Existing);
     if (!db) return usageError ? UsageError(err, error) : Failure(err, error);
 
     if (a.command == "import") return RunImport(*db, a, out, err);

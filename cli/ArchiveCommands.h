@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/core/ArchiveLocation.h"
 #include "archive/core/Database.h"
 
 namespace tw::cli {
@@ -23,10 +24,13 @@ ArchiveDefaults SystemArchiveDefaults();
 
 // The archive a command works on: the one `database` names (a database URL), else the one the
 // settings file chooses, opened with its schema up to date. Null with `error` set; `usageError`
-// is true when the URL itself is wrong (exit 2) rather than the archive (exit 1).
+// is true when the URL itself is wrong (exit 2) rather than the archive (exit 1). A command
+// that only reads passes OpenMode::Existing: an archive that is not there is then an error and
+// nothing is created.
 std::unique_ptr<archive::Database> OpenCommandLineArchive(
     const std::optional<std::string>& database, const std::optional<std::string>& settingsPath,
-    const ArchiveDefaults& defaults, std::string& error, bool& usageError);
+    const ArchiveDefaults& defaults, std::string& error, bool& usageError,
+    archive::OpenMode mode = archive::OpenMode::Create);
 
 bool IsArchiveCommand(const std::string& name);
 // Runs "archive" with the words after it (program-wide options among them). Returns 0 when

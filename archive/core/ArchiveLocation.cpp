@@ -123,7 +123,8 @@ std::optional<ArchiveLocation> ArchiveLocationFromSettings(const IniFile& ini,
     return location;
 }
 
-std::unique_ptr<Database> OpenArchive(const ArchiveLocation& location, std::string& error) {
+std::unique_ptr<Database> OpenArchive(const ArchiveLocation& location, std::string& error,
+                                      OpenMode mode) {
     std::unique_ptr<Database> db;
     switch (location.kind) {
         case ArchiveLocation::Kind::Off:
@@ -133,10 +134,15 @@ std::unique_ptr<Database> OpenArchive(const ArchiveLocation& location, std::stri
             db = OpenPostgresDatabase(location.target, error);
             break;
         case ArchiveLocation::Kind::Sqlite: {
-            const std::filesystem::path folder =
-                std::filesystem::path(location.target).parent_path();
+            const std::filesystem::path file(location.target);
             std::error_code ec;
-            if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+            if (mode == OpenMode::Existing && !std::filesystem::exists(file, ec)) {
+                error = location.target +
+                        ": there is no archive: " + (ec ? ec.message() : "no such file");
+                return nullptr;
+            }
+            if (!file.parent_path().empty())
+                std::filesystem::create_directories(file.parent_path(), ec);
             db = OpenSqliteDatabase(location.target, error);
             // SQLite keeps 2 MiB of the file in memory by default; a fleet's archive is hundreds
             // of megabytes, and the sessions of one instrument or one person lie on a page each,
@@ -149,7 +155,23 @@ std::unique_ptr<Database> OpenArchive(const ArchiveLocation& location, std::stri
             break;
         }
     }
-    if (!db || !Migrate(*db, error)) return nullptr;
+    if (!db) return nullptr;
+    if (mode == OpenMode::Existing) {
+        const std::optional<int> version = ReadSchemaVersion(*db, error);
+        if (!version) return nullptr;
+        if (*version == 0) {
+            error = db->Location() + ": there is no archive in it yet (nothing was imported)";
+            return nullptr;
+        }
+    }
+    if (!Migrate(*db, error)) return nullptr;
+    if (location.kind == ArchiveLocation::Kind::Sqlite) {
+        // Write-ahead log: readers never wait for a writer, nor a writer's commit for readers.
+        // Switched only now that the file is known to be an archive (the switch writes to it).
+        // The mode is kept in the file; one that another connection holds open in the other
+        // mode keeps it until every connection has let go, so a failure here refuses nothing.
+        db->ExecuteScript("PRAGMA journal_mode = WAL");
+    }
     return db;
 }
 

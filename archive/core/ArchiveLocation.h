@@ -37,9 +37,18 @@ std::optional<ArchiveLocation> ArchiveLocationFromSettings(const IniFile& ini,
                                                            const std::string& defaultSqlitePath,
                                                            std::string& error);
 
-// Opens the archive and brings its schema up to date; an SQLite file (and its folder) is
-// created on first use. Null with `error` set when it cannot be opened, is no archive, or the
-// archive is off.
-std::unique_ptr<Database> OpenArchive(const ArchiveLocation& location, std::string& error);
+enum class OpenMode {
+    // An SQLite file (and its folder) is created, and an empty database given the archive's
+    // tables, on first use: for what writes.
+    Create,
+    // For what only reads: an archive that is not there yet is an error, and nothing (no file,
+    // no folder, no table) is created.
+    Existing,
+};
+
+// Opens the archive and brings its schema up to date. Null with `error` set when it cannot be
+// opened, is no archive (or, with OpenMode::Existing, is not there yet), or the archive is off.
+std::unique_ptr<Database> OpenArchive(const ArchiveLocation& location, std::string& error,
+                                      OpenMode mode = OpenMode::Create);
 
 }  // namespace tw::archive

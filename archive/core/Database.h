@@ -84,8 +84,17 @@ class Database {
     // Inside a transaction: holds every other connection's schema change off until it ends
     // (two workstations that start at once must not both migrate).
     virtual bool LockSchema() = 0;
+    // Inside a transaction: holds off every other connection's LockKey(key) until it ends. The
+    // import locks the instruments it writes, in ascending order of their keys, so two importers
+    // wait for each other instead of deadlocking. A write transaction of an engine that holds the
+    // whole database already needs nothing more.
+    virtual bool LockKey(int64_t key) = 0;
 
     virtual std::string LastError() const = 0;
+    // The last failure came of another connection's writes (a busy or locked database, a
+    // deadlock, a serialization failure): the transaction it ended may go through when it is
+    // run again from its beginning.
+    virtual bool LastErrorIsConflict() const = 0;
 };
 
 // A transaction that rolls back unless it was committed.

@@ -112,6 +112,12 @@ void BindFigures(Statement& st, int first, const std::string& sha256,
 
 }  // namespace
 
+struct DecodedDataLog::Content {
+    std::vector<uint8_t> bytes;
+    viewer::SessionModel model;
+    std::vector<viewer::SessionSummary> summaries;  // of model.Sessions(), in their order
+};
+
 // The import's statements, prepared once for every file of a batch (preparing costs a round trip
 // to a server each).
 struct ImportStatements {
@@ -139,9 +145,13 @@ namespace {
 
 class Importer {
   public:
-    Importer(Database& db, ImportStatements& statements, const viewer::SessionModel& model,
+    Importer(Database& db, ImportStatements& statements, const DecodedDataLog::Content& content,
              ImportResult& result)
-        : db_(db), model_(model), r_(result), st_(statements) {}
+        : db_(db),
+          model_(content.model),
+          summaries_(content.summaries),
+          r_(result),
+          st_(statements) {}
 
     // Writes everything; false on a failure of the database (the caller rolls back).
     bool Run(const std::string& fileName, std::size_t bytes, const ImportOptions& options) {
@@ -156,8 +166,9 @@ class Importer {
         if (!WriteDownload(fileName, bytes, options, now)) return false;
         if (r_.fileAlreadyArchived) return true;
 
-        for (const viewer::Session& s : model_.Sessions()) {
-            if (!WriteSession(s)) return false;
+        const std::vector<viewer::Session>& sessions = model_.Sessions();
+        for (std::size_t i = 0; i < sessions.size(); ++i) {
+            if (!WriteSession(sessions[i], summaries_[i])) return false;
         }
         for (const viewer::DecodedEvent& e : model_.Decoded().events) {
             // Minute records are the sessions' minutes, kept there.
@@ -200,8 +211,7 @@ class Importer {
         return true;
     }
 
-    bool WriteSession(const viewer::Session& s) {
-        const viewer::SessionSummary sum = viewer::Summarise(s);
+    bool WriteSession(const viewer::Session& s, const viewer::SessionSummary& sum) {
         if (!WriteName(sum.name)) return false;
         Statement& insert = *st_.insertSession;
         insert.Reset();
@@ -287,33 +297,32 @@ class Importer {
 
     Database& db_;
     const viewer::SessionModel& model_;
+    const std::vector<viewer::SessionSummary>& summaries_;
     ImportResult& r_;
     ImportStatements& st_;
     std::vector<std::string> names_;  // in session_names already
 };
 
-}  // namespace
-
-namespace {
-
 // The result of an import the database failed; nothing was written.
 ImportResult DatabaseFailure(Database& db, const ImportResult& r) {
     ImportResult failed{false, db.LastError(), r.serial, r.sha256};
     failed.databaseFailed = true;
+    failed.conflict = db.LastErrorIsConflict();
     return failed;
 }
-
-}  // namespace
-
-namespace {
 
 // One file's writes: a transaction of its own, or a savepoint in the transaction of a batch (a
 // file that fails then takes back only its own writes).
 class FileWrites {
   public:
-    FileWrites(Database& db, bool inBatch, bool& transactionLost)
-        : db_(db), batch_(inBatch), lost_(transactionLost),
-          open_(inBatch ? db.ExecuteScript("SAVEPOINT tw_file") : db.Begin()) {}
+    // A transaction of its own locks the file's instrument (`serial`) at once; a batch took the
+    // lock before the savepoint.
+    FileWrites(Database& db, bool inBatch, bool& transactionLost, const std::string& serial)
+        : db_(db),
+          batch_(inBatch),
+          lost_(transactionLost),
+          open_(inBatch ? db.ExecuteScript("SAVEPOINT tw_file") : db.Begin()),
+          locked_(inBatch || (open_ && db.LockKey(InstrumentKey(serial)))) {}
     ~FileWrites() {
         if (!open_) return;
         if (!batch_) {
@@ -326,7 +335,7 @@ class FileWrites {
     FileWrites(const FileWrites&) = delete;
     FileWrites& operator=(const FileWrites&) = delete;
 
-    bool IsOpen() const { return open_; }
+    bool IsOpen() const { return open_ && locked_; }
     bool Commit() {
         if (!open_ || !(batch_ ? db_.ExecuteScript("RELEASE SAVEPOINT tw_file") : db_.Commit())) {
             return false;
@@ -340,23 +349,25 @@ class FileWrites {
     bool batch_;
     bool& lost_;
     bool open_;
+    bool locked_;
 };
 
-ImportResult ImportOne(Database& db, ImportStatements& statements, const std::vector<uint8_t>& bytes,
-                       const std::string& fileName, const ImportOptions& options, bool inBatch) {
+ImportResult ImportOne(Database& db, ImportStatements& statements, const DecodedDataLog& file,
+                       const ImportOptions& options, bool inBatch) {
     ImportResult r;
-    const viewer::SessionModel model(bytes);
-    const viewer::DataLog& log = model.Log();
-    r.serial = log.serial ? Trimmed(viewer::Cp1252ToUtf8(*log.serial)) : std::string();
-    if (r.serial.empty()) r.serial = Trimmed(options.serialWithoutHeader);
-    if (r.serial.empty()) {
-        r.error = kNoSerialNumber;
+    r.serial = file.serial;
+    r.sha256 = file.sha256;
+    if (!file.content) {
+        r.error = file.error;
         return r;
     }
-    r.sha256 = Sha256Hex(bytes);
+    const DecodedDataLog::Content& content = *file.content;
+    const viewer::SessionModel& model = content.model;
+    const std::vector<uint8_t>& bytes = content.bytes;
+    const std::string& fileName = file.fileName;
 
-    FileWrites tx(db, inBatch, statements.transactionLost);
-    Importer importer(db, statements, model, r);
+    FileWrites tx(db, inBatch, statements.transactionLost, r.serial);
+    Importer importer(db, statements, content, r);
     if (!tx.IsOpen() || !importer.Run(fileName, bytes.size(), options)) {
         r = DatabaseFailure(db, r);
         return r;
@@ -386,10 +397,72 @@ ImportResult ImportOne(Database& db, ImportStatements& statements, const std::ve
 
 }  // namespace
 
+DecodedDataLog DecodeDataLog(std::vector<uint8_t> bytes, std::string fileName,
+                             const ImportOptions& options) {
+    DecodedDataLog file;
+    file.fileName = std::move(fileName);
+    auto content = std::make_shared<DecodedDataLog::Content>();
+    content->model = viewer::SessionModel(bytes);
+    const viewer::DataLog& log = content->model.Log();
+    file.serial = log.serial ? Trimmed(viewer::Cp1252ToUtf8(*log.serial)) : std::string();
+    if (file.serial.empty()) file.serial = Trimmed(options.serialWithoutHeader);
+    if (file.serial.empty()) {
+        file.error = kNoSerialNumber;
+        return file;
+    }
+    file.sha256 = Sha256Hex(bytes);
+    for (const viewer::Session& s : content->model.Sessions()) {
+        content->summaries.push_back(viewer::Summarise(s));
+        file.names.push_back(content->summaries.back().name);
+    }
+    std::sort(file.names.begin(), file.names.end());
+    file.names.erase(std::unique(file.names.begin(), file.names.end()), file.names.end());
+    content->bytes = std::move(bytes);
+    file.content = std::move(content);
+    return file;
+}
+
+int64_t InstrumentKey(const std::string& serial) {
+    // FNV-1a: the same key for the same serial number in every program and on every computer.
+    uint64_t h = 14695981039346656037ull;
+    for (const char c : serial) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return static_cast<int64_t>(h);
+}
+
+bool AddSessionNames(Database& db, std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    if (names.empty()) return true;
+    Transaction tx(db);
+    if (!tx.IsOpen()) return false;
+    auto st = db.Prepare(kInsertName);
+    if (!st) return false;
+    for (const std::string& name : names) {
+        st->Reset();
+        st->BindText(1, name);
+        if (!RunToEnd(*st)) return false;
+    }
+    st.reset();  // before the transaction ends (a server drops it then)
+    return tx.Commit();
+}
+
 ImportResult ImportDataLog(Database& db, const std::vector<uint8_t>& bytes,
                            const std::string& fileName, const ImportOptions& options) {
-    ImportStatements statements;
-    return ImportOne(db, statements, bytes, fileName, options, false);
+    const DecodedDataLog file = DecodeDataLog(bytes, fileName, options);
+    ImportResult r;
+    const Attempt last = RunRetrying(
+        [&](std::string& reason) {
+            ImportStatements statements;
+            r = ImportOne(db, statements, file, options, false);
+            reason = r.error;
+            return r.conflict ? Attempt::Conflict : Attempt::Done;
+        },
+        options.retry, options.retryLog, db.Location() + ": the import of " + fileName);
+    if (last == Attempt::Conflict) r.error = GaveUp(r.error, options.retry);
+    return r;
 }
 
 static const std::string kBatchLost =
@@ -403,8 +476,30 @@ ImportBatch::~ImportBatch() {
     statements_.reset();  // before the transaction ends (a server drops them then)
 }
 
+bool ImportBatch::LockKeyOnce(int64_t key) {
+    const auto at = std::lower_bound(locked_.begin(), locked_.end(), key);
+    if (at != locked_.end() && *at == key) return true;
+    if (!db_.LockKey(key)) return false;
+    locked_.insert(at, key);
+    return true;
+}
+
+bool ImportBatch::LockInstruments(const std::vector<std::string>& serials) {
+    std::vector<int64_t> keys;
+    for (const std::string& serial : serials) keys.push_back(InstrumentKey(serial));
+    std::sort(keys.begin(), keys.end());
+    for (const int64_t key : keys) {
+        if (!LockKeyOnce(key)) return false;
+    }
+    return true;
+}
+
 ImportResult ImportBatch::Import(const std::vector<uint8_t>& bytes, const std::string& fileName,
                                  const ImportOptions& options) {
+    return Import(DecodeDataLog(bytes, fileName, options), options);
+}
+
+ImportResult ImportBatch::Import(const DecodedDataLog& file, const ImportOptions& options) {
     if (!tx_.IsOpen() || !statements_ || statements_->transactionLost) {
         ImportResult r;
         if (!statements_) {
@@ -413,9 +508,16 @@ ImportResult ImportBatch::Import(const std::vector<uint8_t>& bytes, const std::s
         }
         r.error = db_.Location() + ": " + (tx_.IsOpen() ? kBatchLost : db_.LastError());
         r.databaseFailed = true;
+        r.conflict = !tx_.IsOpen() && db_.LastErrorIsConflict();
         return r;
     }
-    return ImportOne(db_, *statements_, bytes, fileName, options, true);
+    if (file.content && !LockKeyOnce(InstrumentKey(file.serial))) {
+        ImportResult r{false, db_.LastError(), file.serial, file.sha256};
+        r.databaseFailed = true;
+        r.conflict = db_.LastErrorIsConflict();
+        return r;
+    }
+    return ImportOne(db_, *statements_, file, options, true);
 }
 
 bool ImportBatch::Commit(std::string& error) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "archive/core/Database.h"
+#include "archive/core/Retry.h"
 #include "platform/DateTime.h"
 #include "viewer/core/DownloadTime.h"
 
@@ -34,6 +35,10 @@ struct ImportOptions {
     std::optional<LocalDateTime> downloadedAt;
     // The computer that archives; empty: this one (WorkstationName()).
     std::string workstation;
+    // ImportDataLog: how often its transaction is run again when another writer got in the way,
+    // and where that is said (nowhere when empty).
+    RetryPolicy retry;
+    RetryLog retryLog;
 };
 
 struct ImportResult {
@@ -48,13 +53,40 @@ struct ImportResult {
     // The failure was the database's (it went away, refused a statement), not the file's: the
     // same file may well go in later.
     bool databaseFailed = false;
+    // Of those, one that came of another writer (busy, deadlock): the whole transaction may go
+    // through when it is run again.
+    bool conflict = false;
 };
+
+// A DataLog file decoded, ready to be written. Decoding needs no database: a batch decodes its
+// files before its transaction begins, so it holds its locks only while it writes.
+struct DecodedDataLog {
+    struct Content;
+    std::string fileName;
+    std::string serial;  // empty when it cannot be archived (then `error` says why)
+    std::string sha256;
+    std::string error;
+    std::vector<std::string> names;  // its sessions' distinct names, sorted
+    std::shared_ptr<const Content> content;
+};
+DecodedDataLog DecodeDataLog(std::vector<uint8_t> bytes, std::string fileName,
+                             const ImportOptions& options = {});
 
 // The message of a file without a DataLog header when no serial number is given for it.
 extern const char kNoSerialNumber[];
 
+// The key LockKey() takes for an instrument's rows (a hash of its serial number).
+int64_t InstrumentKey(const std::string& serial);
+
+// Adds the names to session_names in a short transaction of its own, in sorted order, before a
+// batch writes its sessions: a name row is shared by every writer, and one that only appeared
+// in a batch's long transaction would hold every other writer of that name up until it ends.
+// False when the database failed (LastError(), LastErrorIsConflict()).
+bool AddSessionNames(Database& db, std::vector<std::string> names);
+
 // Archives the contents of a DataLog file (or a bare image) named `fileName` (the name is kept
-// as it is given; the import of a file keeps its name without the folder).
+// as it is given; the import of a file keeps its name without the folder), in a transaction of
+// its own that is run again, a few times and after a pause, when another writer got in the way.
 ImportResult ImportDataLog(Database& db, const std::vector<uint8_t>& bytes,
                            const std::string& fileName, const ImportOptions& options = {});
 // Reads the file at `path` and archives it; an unreadable or empty file is an error.
@@ -77,16 +109,27 @@ class ImportBatch {
     ImportBatch(const ImportBatch&) = delete;
     ImportBatch& operator=(const ImportBatch&) = delete;
 
+    // False when the transaction could not be begun (the database's LastError() says why).
+    bool IsOpen() const { return tx_.IsOpen(); }
+    // Takes the locks of the instruments' rows, in ascending order of their keys: two batches
+    // that share instruments then wait for each other instead of deadlocking. A file of an
+    // instrument not locked here locks it when it is imported.
+    bool LockInstruments(const std::vector<std::string>& serials);
+
     ImportResult Import(const std::vector<uint8_t>& bytes, const std::string& fileName,
                         const ImportOptions& options = {});
+    ImportResult Import(const DecodedDataLog& file, const ImportOptions& options = {});
     // False with `error` set when the transaction could not be committed: nothing of the batch
     // was archived.
     bool Commit(std::string& error);
 
   private:
+    bool LockKeyOnce(int64_t key);
+
     Database& db_;
     std::unique_ptr<ImportStatements> statements_;
     Transaction tx_;
+    std::vector<int64_t> locked_;  // instrument keys locked, sorted
 };
 
 // When the download of a file was made (viewer/core/DownloadTime): the importer reads it from

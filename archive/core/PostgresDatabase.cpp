@@ -114,7 +114,10 @@ class PostgresDatabase final : public Database {
     explicit PostgresDatabase(PGconn* conn) : conn_(conn) {
         PQsetNoticeProcessor(conn_, IgnoreNotice, nullptr);
     }
-    ~PostgresDatabase() override { PQfinish(conn_); }
+    ~PostgresDatabase() override {
+        lockKey_.reset();  // deallocated while the connection is there
+        PQfinish(conn_);
+    }
 
     Engine Kind() const override { return Engine::Postgresql; }
     std::string Location() const override {
@@ -163,13 +166,30 @@ class PostgresDatabase final : public Database {
     // to end, and an insert that gives way sees the row the other committed.
     bool Begin() override { return ExecuteScript("BEGIN"); }
     bool Commit() override { return ExecuteScript("COMMIT") && Released(); }
-    bool Rollback() override { return ExecuteScript("ROLLBACK") && Released(); }
+    bool Rollback() override {
+        // The lock statement may have been prepared in the transaction rolled back: it is
+        // prepared afresh when next needed.
+        const bool ok = ExecuteScript("ROLLBACK") && Released();
+        lockKey_.reset();
+        return ok;
+    }
     bool LockSchema() override {
         // One key for every Tarnwick archive; released when the transaction ends.
         return ExecuteScript("SELECT pg_advisory_xact_lock(7426378421)");
     }
+    bool LockKey(int64_t key) override {
+        if (!lockKey_) lockKey_ = Prepare("SELECT pg_advisory_xact_lock(?::bigint)");
+        if (!lockKey_) return false;
+        lockKey_->Reset();
+        lockKey_->BindInt(1, key);
+        return RunToEnd(*lockKey_);
+    }
 
     std::string LastError() const override { return lastError_; }
+    bool LastErrorIsConflict() const override {
+        // deadlock_detected, serialization_failure
+        return lastState_ == "40P01" || lastState_ == "40001";
+    }
 
     // Runs a prepared statement; null with LastError() set on failure.
     // `binary` says for each parameter whether it is sent in binary form (its length then comes
@@ -210,6 +230,8 @@ class PostgresDatabase final : public Database {
                                            : nullptr;
         lastError_ = OneLine(primary != nullptr ? primary : PQerrorMessage(conn_));
         if (lastError_.empty()) lastError_ = "the server gave no answer";
+        const char* state = r != nullptr ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        lastState_ = state != nullptr ? state : "";
         return false;
     }
     bool Released() {
@@ -222,8 +244,10 @@ class PostgresDatabase final : public Database {
 
     PGconn* conn_;
     std::string lastError_;
+    std::string lastState_;  // the SQLSTATE of the last failure
     uint64_t statements_ = 0;
     std::vector<std::string> dropLater_;
+    std::unique_ptr<Statement> lockKey_;  // declared last: dropped before the connection closes
 };
 
 PostgresStatement::~PostgresStatement() {

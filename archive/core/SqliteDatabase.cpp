@@ -89,7 +89,9 @@ class SqliteDatabase final : public Database {
     bool ExecuteScript(std::string_view sql) override {
         const std::string text(sql);
         char* message = nullptr;
-        if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) {
+            lastCode_ = rc;
             lastError_ = message != nullptr ? message : sqlite3_errmsg(db_);
             sqlite3_free(message);
             return false;
@@ -115,16 +117,25 @@ class SqliteDatabase final : public Database {
     bool Rollback() override { return ExecuteScript("ROLLBACK"); }
     // BEGIN IMMEDIATE holds the whole file already.
     bool LockSchema() override { return true; }
+    bool LockKey(int64_t) override { return true; }
 
     std::string LastError() const override { return lastError_; }
+    bool LastErrorIsConflict() const override {
+        const int primary = lastCode_ & 0xff;
+        return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    }
 
-    void Fail() { lastError_ = sqlite3_errmsg(db_); }
+    void Fail() {
+        lastCode_ = sqlite3_extended_errcode(db_);
+        lastError_ = sqlite3_errmsg(db_);
+    }
     sqlite3* Handle() const { return db_; }
 
   private:
     sqlite3* db_;
     std::string path_;
     std::string lastError_;
+    int lastCode_ = SQLITE_OK;
 };
 
 StepResult SqliteStatement::Step() {

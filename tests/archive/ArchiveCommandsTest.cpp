@@ -250,10 +250,15 @@ TEST_P(ArchiveCommands, TheSettingsFileChoosesTheArchive) {
     std::string err; // how standard error begins
     std::string created;
   };
+  // "instruments" only reads: it names the archive chosen, which is not there yet, and creates
+  // none.
+  const std::string noArchive = ": there is no archive: no such file\n";
   const Case cases[] = {
-      {nullptr, 0, "", DefaultArchive()},
-      {"[Archive]\nDatabase=\n", 0, "", DefaultArchive()},
-      {"[archive]\ndatabase = sqlite:OTHER\n", 0, "", other},
+      {nullptr, 1, "tarnwick-cli archive: " + DefaultArchive() + noArchive, ""},
+      {"[Archive]\nDatabase=\n", 1,
+       "tarnwick-cli archive: " + DefaultArchive() + noArchive, ""},
+      {"[archive]\ndatabase = sqlite:OTHER\n", 1,
+       "tarnwick-cli archive: " + other + noArchive, ""},
       {"[Archive]\nDatabase=off\n", 1,
        "tarnwick-cli archive: the archive is off ([Archive] Database=off in "
        "the settings "
