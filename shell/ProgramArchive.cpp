@@ -28,16 +28,17 @@ ProgramArchive::ProgramArchive(Program& program, QObject* parent)
     : QObject(parent), program_(program) {
     const std::string home =
         program.dataFolder.empty() ? program.programFolder : program.dataFolder;
+    const std::string settingsPath = program.settingsPath;
+    const std::string defaultArchive = JoinPath(home, archive::kArchiveFileName);
+    // The settings file as it is when the archive is opened: a setting set right while the
+    // program runs is taken up on the next try (Retry, or by itself a minute later).
+    const auto locate = [settingsPath, defaultArchive](std::string& error) {
+        return archive::ArchiveLocationFromSettings(IniFile::Load(settingsPath), defaultArchive,
+                                                    error);
+    };
     std::string error;
-    const auto location = archive::ArchiveLocationFromSettings(
-        IniFile::Load(program.settingsPath), JoinPath(home, archive::kArchiveFileName), error);
-    if (!location) {
-        setupError_ = Q(error);
-        SetState(QStringLiteral("Archive: not in use"),
-                 QStringLiteral("The archive is not used: %1").arg(setupError_), true);
-        return;
-    }
-    if (location->kind == archive::ArchiveLocation::Kind::Off) {
+    const auto location = locate(error);
+    if (location && location->kind == archive::ArchiveLocation::Kind::Off) {
         off_ = true;
         SetState(QStringLiteral("Archive: off"),
                  QStringLiteral("The archive is off ([Archive] Database=off in the settings "
@@ -45,16 +46,23 @@ ProgramArchive::ProgramArchive(Program& program, QObject* parent)
                  false);
         return;
     }
-    SetState(QStringLiteral("Archive: up to date"),
-             QStringLiteral("Every DataLog saved and every change made is archived in %1.")
-                 .arg(Q(location->kind == archive::ArchiveLocation::Kind::Sqlite
-                            ? location->target
-                            : "the PostgreSQL database of the settings file")),
-             false);
+    if (!location) {
+        // Not used for now; what the program saves waits in the queue until it is.
+        setupError_ = Q(error);
+        SetState(QStringLiteral("Archive: not in use"),
+                 QStringLiteral("The archive is not used: %1").arg(setupError_), true);
+    } else {
+        SetState(QStringLiteral("Archive: up to date"),
+                 QStringLiteral("Every DataLog saved and every change made is archived in %1.")
+                     .arg(Q(location->kind == archive::ArchiveLocation::Kind::Sqlite
+                                ? location->target
+                                : "the PostgreSQL database of the settings file")),
+                 false);
+    }
     // The notices come from the worker thread: each is handed to this object's thread. The
     // archivist ends before this object (destructor), so `this` is alive for every call.
     archivist_ = std::make_unique<archive::Archivist>(
-        *location, JoinPath(home, archive::kArchiveQueueFileName),
+        archive::Archivist::Locate(locate), JoinPath(home, archive::kArchiveQueueFileName),
         [this](const archive::ArchiveNotice& notice) {
             QMetaObject::invokeMethod(
                 this, [this, notice] { OnNotice(notice); }, Qt::QueuedConnection);
@@ -87,8 +95,17 @@ void ProgramArchive::OnNotice(const archive::ArchiveNotice& notice) {
                 SetState(QStringLiteral("Archive: %1").arg(Waiting(notice.waiting)), text, false);
             }
             break;
+        case Kind::Ready:
+            SetState(QStringLiteral("Archive: up to date"), text, false);
+            break;
         case Kind::Unreachable:
             SetState(QStringLiteral("Archive: not reachable, %1").arg(Waiting(notice.waiting)),
+                     text + QStringLiteral(" The DataLog files are saved as always."), true);
+            break;
+        case Kind::NotInUse:
+            SetState(notice.waiting == 0
+                         ? QStringLiteral("Archive: not in use")
+                         : QStringLiteral("Archive: not in use, %1").arg(Waiting(notice.waiting)),
                      text + QStringLiteral(" The DataLog files are saved as always."), true);
             break;
         case Kind::QueueFailed:

@@ -21,8 +21,9 @@ class ProgramArchive : public QObject {
     Q_OBJECT
   public:
     // Starts the archive as the settings file at `program.settingsPath` chooses and lets the
-    // tool windows reach it (program.archivist); nothing is started when it is off or the
-    // setting is refused (SetupError() says why).
+    // tool windows reach it (program.archivist); nothing is started when it is off. While the
+    // setting is refused (SetupError() says why) entries are queued, and archived once the
+    // settings file is set right and Retry is asked (or a minute later).
     ProgramArchive(Program& program, QObject* parent = nullptr);
     // Ends the worker first (the entries it has not archived stay queued) and unhooks it.
     ~ProgramArchive() override;

@@ -1,6 +1,7 @@
 #include "archive/core/Archivist.h"
 
 #include <filesystem>
+#include <utility>
 #include <system_error>
 
 namespace tw::archive {
@@ -27,7 +28,13 @@ std::string Entries(std::size_t n) {
 
 Archivist::Archivist(ArchiveLocation location, std::string queuePath, Notify notify,
                      std::chrono::milliseconds retryEvery)
-    : location_(std::move(location)),
+    : Archivist([location = std::move(location)](
+                    std::string&) -> std::optional<ArchiveLocation> { return location; },
+                std::move(queuePath), std::move(notify), retryEvery) {}
+
+Archivist::Archivist(Locate locate, std::string queuePath, Notify notify,
+                     std::chrono::milliseconds retryEvery)
+    : locate_(std::move(locate)),
       queue_(std::move(queuePath)),
       notify_(std::move(notify)),
       retryEvery_(retryEvery) {
@@ -65,7 +72,13 @@ bool Archivist::Queue(const QueueEntry& entry) {
     return appended;
 }
 
-void Archivist::Retry() { Wake(); }
+void Archivist::Retry() {
+    {
+        const std::lock_guard lock(mutex_);
+        retryAsked_ = true;
+    }
+    Wake();
+}
 
 void Archivist::Wake() {
     {
@@ -95,9 +108,10 @@ void Archivist::Run() {
             continue;
         }
         pending_ = false;
+        const bool retryAsked = std::exchange(retryAsked_, false);
         busy_ = true;
         lock.unlock();
-        Drain();
+        Drain(retryAsked);
         lock.lock();
         busy_ = false;
         if (!pending_) idle_.notify_all();
@@ -105,7 +119,29 @@ void Archivist::Run() {
     idle_.notify_all();
 }
 
-void Archivist::Drain() {
+bool Archivist::Open() {
+    if (db_) return true;
+    std::string error;
+    const std::optional<ArchiveLocation> location = locate_(error);
+    if (!location) {
+        unreachable_ = true;
+        Tell(ArchiveNotice::Kind::NotInUse,
+             "The archive is not in use: " + Clause(error) + ". " + Entries(waiting_) +
+                 " and will be archived once the setting is right (then Retry).");
+        return false;
+    }
+    db_ = OpenArchive(*location, error);
+    if (!db_) {
+        unreachable_ = true;
+        Tell(ArchiveNotice::Kind::Unreachable,
+             "The archive cannot be reached: " + Clause(error) + ". " + Entries(waiting_) +
+                 " and will be archived when it answers again.");
+        return false;
+    }
+    return true;
+}
+
+void Archivist::Drain(bool retryAsked) {
     std::vector<QueueEntry> entries;
     std::string error;
     {
@@ -117,19 +153,14 @@ void Archivist::Drain() {
         waiting_ = entries.size();
     }
     if (entries.empty()) {
-        unreachable_ = false;
+        // Asked to try again with nothing waiting: say whether the archive answers now.
+        if (retryAsked && Open()) {
+            Tell(ArchiveNotice::Kind::Ready, "The archive answers; nothing waits.");
+        }
+        if (!retryAsked || db_) unreachable_ = false;
         return;
     }
-    if (!db_) {
-        db_ = OpenArchive(location_, error);
-        if (!db_) {
-            unreachable_ = true;
-            Tell(ArchiveNotice::Kind::Unreachable,
-                 "The archive cannot be reached: " + Clause(error) + ". " + Entries(waiting_) +
-                     " and will be archived when it answers again.");
-            return;
-        }
-    }
+    if (!Open()) return;
     for (const QueueEntry& entry : entries) {
         {
             const std::lock_guard lock(mutex_);

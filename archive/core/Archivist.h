@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -31,6 +32,8 @@ struct ArchiveNotice {
         Refused,      // a file that cannot be archived (gone, unreadable, no serial number):
                       // taken out of the queue; the file itself is left as it is
         Unreachable,  // the database could not be opened or failed: the entries wait
+        NotInUse,     // the archive's setting is refused: the entries wait until it is right
+        Ready,        // asked to try again: the archive answers, and nothing waits
         QueueFailed,  // the queue file cannot be read or written
     };
     Kind kind = Kind::Archived;
@@ -42,11 +45,18 @@ class Archivist {
   public:
     // Called on the worker thread, once for each entry and each failure.
     using Notify = std::function<void(const ArchiveNotice&)>;
+    // Where the archive is, asked each time the worker opens it (the settings file as it is
+    // then); nullopt with `error` set while the setting is refused.
+    using Locate = std::function<std::optional<ArchiveLocation>(std::string& error)>;
 
     // Starts the worker, which goes through what an earlier run left in the queue at once.
     // `retryEvery`: how long entries wait for a database that could not be reached before the
     // worker tries again by itself.
     Archivist(ArchiveLocation location, std::string queuePath, Notify notify,
+              std::chrono::milliseconds retryEvery = std::chrono::seconds(60));
+    // The same, with the archive found by `locate`: entries are queued even while it finds none,
+    // and archived once it does.
+    Archivist(Locate locate, std::string queuePath, Notify notify,
               std::chrono::milliseconds retryEvery = std::chrono::seconds(60));
     // Ends the worker after the entry it is archiving; whatever is left stays in the queue.
     ~Archivist();
@@ -58,25 +68,28 @@ class Archivist {
     bool ArchiveFile(const std::string& path, DownloadSource source = DownloadSource::Download);
     // Queues an audit record and has it archived.
     bool Record(const AuditRecord& record);
-    // Tries the waiting entries again now.
+    // Tries the waiting entries again now (with nothing waiting: finds and opens the archive,
+    // and says whether it answers).
     void Retry();
     // Waits until the worker has done everything it can do now (for the command line, which
     // ends right after, and for tests).
     void WaitIdle();
 
     std::size_t Waiting() const { return waiting_; }
-    const ArchiveLocation& Location() const { return location_; }
 
   private:
     bool Queue(const QueueEntry& entry);
     void Wake();
     void Run();
-    void Drain();
+    void Drain(bool retryAsked);
+    // Opens the archive unless the connection is there. False, with the notice given, when it
+    // cannot be found or opened.
+    bool Open();
     // Archives one entry. False when the database failed (the entry stays queued).
     bool ArchiveEntry(const QueueEntry& entry, ArchiveNotice& notice);
     void Tell(ArchiveNotice::Kind kind, std::string text);
 
-    const ArchiveLocation location_;
+    const Locate locate_;
     const ArchiveQueue queue_;
     const Notify notify_;
     const std::chrono::milliseconds retryEvery_;
@@ -87,6 +100,7 @@ class Archivist {
     std::condition_variable wake_;
     std::condition_variable idle_;
     bool pending_ = true;  // go through the queue (at the start: what an earlier run left)
+    bool retryAsked_ = false;
     bool busy_ = false;
     bool stop_ = false;
     bool unreachable_ = false;

@@ -3,6 +3,7 @@
 // database could not be reached.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <mutex>
 
@@ -220,6 +221,47 @@ TEST_P(ArchivistTest, AFileThatCannotBeArchivedIsSaidAndDoesNotHoldUpTheOthers) 
     EXPECT_EQ(list[2].kind, ArchiveNotice::Kind::Archived);
     EXPECT_TRUE(std::filesystem::exists(bare));  // left as it is
     EXPECT_FALSE(std::filesystem::exists(QueuePath()));
+}
+
+// A setting that is refused (a password in the settings file) keeps what comes in the queue;
+// once the setting is right, Retry archives it, and a Retry with nothing waiting says the
+// archive answers.
+TEST_P(ArchivistTest, WhatComesWhileTheSettingIsRefusedIsArchivedOnceItIsRight) {
+    const std::vector<std::string> files = WriteFleet();
+    std::atomic<bool> right{false};
+    const ArchiveLocation location = Location();
+    Notices notices;
+    Archivist archivist(
+        [&](std::string& error) -> std::optional<ArchiveLocation> {
+            if (right) return location;
+            error = "[Archive] Database= in the settings file holds a password";
+            return std::nullopt;
+        },
+        QueuePath(), notices.Sink(), std::chrono::hours(1));
+    archivist.ArchiveFile(files[0]);
+    archivist.WaitIdle();
+    EXPECT_EQ(archivist.Waiting(), 1u);
+    EXPECT_EQ(QueuedEntries(), 1u);
+    ASSERT_FALSE(notices.List().empty());
+    const ArchiveNotice refused = notices.List().back();
+    EXPECT_EQ(refused.kind, ArchiveNotice::Kind::NotInUse);
+    EXPECT_EQ(refused.text,
+              "The archive is not in use: [Archive] Database= in the settings file holds a "
+              "password. 1 entry waits and will be archived once the setting is right (then "
+              "Retry).");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM downloads"), 0);
+
+    right = true;
+    archivist.Retry();
+    archivist.WaitIdle();
+    EXPECT_EQ(archivist.Waiting(), 0u);
+    EXPECT_EQ(notices.List().back().kind, ArchiveNotice::Kind::Archived) << notices.Texts();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM downloads"), 1);
+    EXPECT_FALSE(std::filesystem::exists(QueuePath()));
+
+    archivist.Retry();
+    archivist.WaitIdle();
+    EXPECT_EQ(notices.List().back().kind, ArchiveNotice::Kind::Ready) << notices.Texts();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ArchivistTest, TW_ARCHIVE_ENGINES, EngineName);

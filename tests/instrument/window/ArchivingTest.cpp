@@ -133,7 +133,9 @@ TEST_F(Archiving, AnArchiveThatCannotBeReachedHoldsUpNothingAndGetsEverythingLat
     EXPECT_EQ(Count(*db, "SELECT count(*) FROM downloads"), 1);
 }
 
-TEST_F(Archiving, APasswordInTheSettingsFileIsRefusedAndSaidOnce) {
+// A refused setting is said once; what the program saves meanwhile waits in the queue and goes
+// in once the setting is right and Retry is pressed, without a new start.
+TEST_F(Archiving, APasswordInTheSettingsFileIsRefusedSaidOnceAndWhatWaitsGoesInOnceItIsRight) {
     Start(2);
     StartArchive("host=db.example dbname=fleet password=secret");
     QApplication::processEvents();
@@ -142,11 +144,25 @@ TEST_F(Archiving, APasswordInTheSettingsFileIsRefusedAndSaidOnce) {
         << messages_[0].text.toStdString();
     EXPECT_FALSE(messages_[0].text.contains(QStringLiteral("secret")));
     EXPECT_EQ(ArchiveState(), "Archive: not in use");
-    EXPECT_EQ(program_->archivist, nullptr);
     messages_.clear();
     ReadAndDownload();
+    Settle();
     ASSERT_EQ(handOvers_.size(), 1u);  // saved and shown as always
+    for (const auto& m : messages_) {  // the refusal is not said again
+        EXPECT_FALSE(m.text.contains(QStringLiteral("holds a password"))) << m.text.toStdString();
+    }
+    EXPECT_EQ(ArchiveState(), "Archive: not in use, 1 entry waiting");
+    EXPECT_TRUE(main_->StatusBar()->ArchiveLabel()->text().contains(QStringLiteral("Retry")));
+    EXPECT_TRUE(std::filesystem::exists(QueuePath()));
+
+    std::ofstream(program_->settingsPath) << "[Settings]\nDebug=True\n";
+    emit main_->StatusBar()->archiveRetryRequested();
+    Settle();
+    EXPECT_EQ(ArchiveState(), "Archive: up to date");
     EXPECT_FALSE(std::filesystem::exists(QueuePath()));
+    auto db = OpenDefaultArchive();
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(Count(*db, "SELECT count(*) FROM downloads WHERE source = 'download'"), 1);
 }
 
 }  // namespace
