@@ -5,12 +5,15 @@
 #include <QLabel>
 #include <QUrl>
 
+#include "shell/ElidedLabel.h"
+
 namespace tw::shell {
 
 namespace {
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& accessibleName) {
-    auto* label = new QLabel(parent);
+template <typename Label = QLabel>
+Label* MakeLabel(QWidget* parent, const char* name, const QString& accessibleName) {
+    auto* label = new Label(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAccessibleName(accessibleName);
     label->setContentsMargins(6, 0, 6, 0);
@@ -22,12 +25,11 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& accessibleNa
 MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
     setObjectName(QStringLiteral("StatusBar"));
     setSizeGripEnabled(false);
-    action_ = MakeLabel(this, "StatusAction", QStringLiteral("Last action"));
-    action_->setTextFormat(Qt::RichText);
+    action_ = MakeLabel<ElidedLabel>(this, "StatusAction", QStringLiteral("Last action"));
     action_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(action_, &QLabel::linkActivated, this,
             [this](const QString& link) { OpenFolderOf(QUrl(link).toLocalFile()); });
-    box_ = MakeLabel(this, "StatusBox", QStringLiteral("Interface box"));
+    box_ = MakeLabel<ElidedLabel>(this, "StatusBox", QStringLiteral("Interface box"));
     retry_ = MakeLabel(this, "StatusRetry", QStringLiteral("Search for the interface box again"));
     retry_->setTextFormat(Qt::RichText);
     retry_->setText(QStringLiteral("<a href=\"retry\">Retry</a>"));
@@ -37,8 +39,7 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
     connect(retry_, &QLabel::linkActivated, this, [this] { emit retryRequested(); });
     instrument_ = MakeLabel(this, "StatusInstrument", QStringLiteral("Instrument"));
     level_ = MakeLabel(this, "StatusAccessLevel", QStringLiteral("Access level"));
-    archive_ = MakeLabel(this, "StatusArchive", QStringLiteral("Fleet archive"));
-    archive_->setTextFormat(Qt::RichText);
+    archive_ = MakeLabel<ElidedLabel>(this, "StatusArchive", QStringLiteral("Fleet archive"));
     archive_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     archive_->setVisible(false);
     connect(archive_, &QLabel::linkActivated, this, [this] { emit archiveRetryRequested(); });
@@ -52,7 +53,7 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
     SetAccessLevel(0);
 }
 
-void MainStatusBar::SetBoxState(const QString& text) { box_->setText(text); }
+void MainStatusBar::SetBoxState(const QString& text) { box_->SetContent(text); }
 
 void MainStatusBar::SetRetryVisible(bool visible) { retry_->setVisible(visible); }
 
@@ -67,36 +68,33 @@ void MainStatusBar::SetAccessLevel(int level) {
 
 void MainStatusBar::ReportAction(const QString& time, const QString& text,
                                  const QString& filePath) {
-    actionPlain_ = time + QStringLiteral("  ") + text;
-    // Rich text folds blanks: the gap after the time is kept with non-breaking spaces.
-    QString html = time.toHtmlEscaped() + QStringLiteral("&nbsp;&nbsp;") + text.toHtmlEscaped();
+    QString link;
     if (!filePath.isEmpty()) {
-        html += QStringLiteral("  <a href=\"%1\">Open folder</a>")
-                    .arg(QUrl::fromLocalFile(filePath).toString().toHtmlEscaped());
+        link = QStringLiteral("&nbsp;&nbsp;<a href=\"%1\">Open folder</a>")
+                   .arg(QUrl::fromLocalFile(filePath).toString().toHtmlEscaped());
     }
-    action_->setText(html);
-    action_->setToolTip(filePath);
+    action_->SetContent(time + QStringLiteral("  ") + text, false, link, filePath);
 }
 
 void MainStatusBar::SetArchiveState(const QString& text, const QString& detail, bool warning) {
-    archivePlain_ = text;
-    QString html = text.toHtmlEscaped();
     // Marked by weight and a sign, not by colour alone, so every palette and reader shows it.
     if (warning) {
-        html = QStringLiteral("<b>\u26A0 %1</b>&nbsp;&nbsp;<a href=\"retry\">Retry</a>").arg(html);
+        archive_->SetContent(QStringLiteral("\u26A0 ") + text, true,
+                             QStringLiteral("&nbsp;&nbsp;<a href=\"retry\">Retry</a>"), detail);
+    } else {
+        archive_->SetContent(text, false, {}, detail);
     }
-    archive_->setText(html);
-    archive_->setToolTip(detail);
     archive_->setAccessibleDescription(detail);
     archive_->setVisible(!text.isEmpty());
+    archiveText_ = text;
 }
 
-QString MainStatusBar::ArchiveText() const { return archivePlain_; }
+QString MainStatusBar::ArchiveText() const { return archiveText_; }
 
-QString MainStatusBar::BoxStateText() const { return box_->text(); }
+QString MainStatusBar::BoxStateText() const { return box_->PlainText(); }
 QString MainStatusBar::InstrumentText() const { return instrument_->text(); }
 QString MainStatusBar::AccessLevelText() const { return level_->text(); }
-QString MainStatusBar::ActionText() const { return actionPlain_; }
+QString MainStatusBar::ActionText() const { return action_->PlainText(); }
 
 void MainStatusBar::OpenFolderOf(const QString& filePath) {
     const QString folder = QFileInfo(filePath).absolutePath();

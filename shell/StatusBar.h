@@ -1,12 +1,16 @@
 // The main window's status bar, always shown so the layout above it never jumps: on the left the
 // last action with its result and time (and, when it saved a file, a link that opens the file's
 // folder); on the right the state of the interface box (with a "Retry" link while there is no
-// box), the fleet archive's state, the instrument read last and the access level.
+// box), the fleet archive's state, the instrument read last and the access level. A long action,
+// box or archive text is cut short with "…" (the whole text in its tool tip) instead of making
+// the window wider than the screen.
 #pragma once
 
 #include <QStatusBar>
 #include <QString>
 #include <functional>
+
+#include "shell/ElidedLabel.h"
 
 class QLabel;
 
@@ -33,10 +37,11 @@ class MainStatusBar : public QStatusBar {
     QString InstrumentText() const;
     QString AccessLevelText() const;
     QString ArchiveText() const;
-    QLabel* ArchiveLabel() const { return archive_; }
+    ElidedLabel* ArchiveLabel() const { return archive_; }
     // The last action as plain text (without the link).
     QString ActionText() const;
-    QLabel* ActionLabel() const { return action_; }
+    ElidedLabel* ActionLabel() const { return action_; }
+    ElidedLabel* BoxLabel() const { return box_; }
     QLabel* RetryLabel() const { return retry_; }
 
     // Opens a folder in the desktop's file manager; replaceable for tests.
@@ -51,14 +56,14 @@ class MainStatusBar : public QStatusBar {
   private:
     void OpenFolderOf(const QString& filePath);
 
-    QLabel* action_ = nullptr;
-    QLabel* box_ = nullptr;
+    // Texts that can be long are cut to the room they get, so the bar never widens the window.
+    ElidedLabel* action_ = nullptr;
+    ElidedLabel* box_ = nullptr;
     QLabel* retry_ = nullptr;
     QLabel* instrument_ = nullptr;
     QLabel* level_ = nullptr;
-    QLabel* archive_ = nullptr;
-    QString archivePlain_;
-    QString actionPlain_;
+    ElidedLabel* archive_ = nullptr;
+    QString archiveText_;
 };
 
 }  // namespace tw::shell

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -8,13 +9,16 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <functional>
 #include <set>
 
 #include "ShellFixture.h"
 #include "controls/CButton.h"
 #include "controls/CPanel.h"
 #include "shell/MainForm.h"
+#include "shell/ElidedLabel.h"
 #include "shell/PlaceholderTool.h"
+#include "shell/StatusBar.h"
 
 namespace tw::shell {
 namespace {
@@ -308,6 +312,74 @@ TEST(MainFormKeyboard, EveryMenuAndCommandHasItsOwnAccelerator) {
                 << item->text().toStdString() << " in " << menuAction->text().toStdString();
         }
     }
+}
+
+}  // namespace
+}  // namespace tw::shell
+
+namespace tw::shell {
+namespace {
+
+// Long texts in the status bar never make the window wider: they are cut short with "…", the
+// tool tip holds the whole text, links after them stay whole, and the access level keeps its
+// whole text.
+TEST(MainFormStatusBar, LongTextsAreElidedAndNeverWidenTheWindow) {
+    MainFixture f;
+    f.main->resize(900, 600);
+    f.main->show();
+    QApplication::processEvents();
+    const int width = f.main->width();
+    MainStatusBar& bar = *f.main->StatusBar();
+    const QString longPath =
+        "/home/technician/service/" + QString(40, 'x') + "/100000_20240305_1407_partial.DataLog";
+    const QString longText =
+        "Show Data Memory: Communication Error. The download broke off after 56 of 256 pages. "
+        "What came was saved as " +
+        longPath;
+    const struct {
+        const char* what;
+        std::function<void()> set;
+        ElidedLabel* label;
+        QString whole;     // the label's whole text
+        const char* link;  // a link that stays in the label, or nullptr
+    } cases[] = {
+        {"last action with its folder link", [&] { f.main->ReportAction(longText, longPath); },
+         bar.ActionLabel(), "14:07:00  " + longText, "Open folder"},
+        {"box state", [&] { bar.SetBoxState("Interface box: " + longPath); }, bar.BoxLabel(),
+         "Interface box: " + longPath, nullptr},
+        {"archive warning with Retry",
+         [&] { bar.SetArchiveState("Archive: not reachable at " + longPath, "why", true); },
+         bar.ArchiveLabel(), QString::fromUtf8("\u26A0 Archive: not reachable at ") + longPath,
+         "Retry"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set();
+        QApplication::processEvents();
+        EXPECT_EQ(f.main->width(), width);
+        EXPECT_LE(f.main->minimumSizeHint().width(), width);
+        EXPECT_TRUE(c.label->IsElided());
+        EXPECT_LE(c.label->geometry().right(), bar.width());
+        EXPECT_EQ(c.label->PlainText(), c.whole);
+        EXPECT_TRUE(c.label->toolTip().startsWith(c.whole)) << c.label->toolTip().toStdString();
+        EXPECT_TRUE(c.label->text().contains(QChar(0x2026)));
+        if (c.link != nullptr) {
+            EXPECT_TRUE(c.label->text().contains(QStringLiteral(">%1</a>").arg(c.link)))
+                << c.label->text().toStdString();
+        }
+        // The short texts beside it keep their whole width.
+        const auto* level = bar.findChild<QLabel*>("StatusAccessLevel");
+        ASSERT_NE(level, nullptr);
+        EXPECT_GE(level->width(), level->sizeHint().width());
+    }
+    // A text that fits is shown whole.
+    bar.SetBoxState("Interface box: simulator");
+    bar.SetArchiveState("Archive: up to date", {}, false);
+    f.main->ReportAction("Read Settings: instrument 100000 read.");
+    QApplication::processEvents();
+    EXPECT_FALSE(bar.ActionLabel()->IsElided());
+    EXPECT_EQ(bar.ActionLabel()->text(),
+              "14:07:00&nbsp;&nbsp;Read Settings: instrument 100000 read.");
 }
 
 }  // namespace
