@@ -9,6 +9,8 @@
 
 namespace tw::cli {
 
+std::function<DeviceParts(bool simulator)> MakeDevicePartsHook;
+
 Device::Device(std::unique_ptr<Clock> clock, std::vector<std::unique_ptr<BoxDriver>> drivers,
                const ProgramSettings& settings, std::ostream& log)
     : clock_(std::move(clock)) {
@@ -41,10 +43,16 @@ bool LoadSettingsFile(const std::optional<std::string>& path, ProgramSettings& s
 
 std::unique_ptr<Device> OpenDevice(bool simulator, const ProgramSettings& settings,
                                    std::ostream& err) {
-    // The simulator runs on the real clock so that its replies take the time a box takes.
-    auto clock = std::make_unique<SystemClock>();
-    auto drivers = shell::MakeBoxDrivers(simulator, *clock);
-    auto device = std::make_unique<Device>(std::move(clock), std::move(drivers), settings, err);
+    DeviceParts parts;
+    if (MakeDevicePartsHook) {
+        parts = MakeDevicePartsHook(simulator);
+    } else {
+        // The simulator runs on the real clock so that its replies take the time a box takes.
+        parts.clock = std::make_unique<SystemClock>();
+        parts.drivers = shell::MakeBoxDrivers(simulator, *parts.clock);
+    }
+    auto device =
+        std::make_unique<Device>(std::move(parts.clock), std::move(parts.drivers), settings, err);
     const shell::BoxStartupResult started = shell::StartBox(device->link());
     if (!started.boxReady) {
         err << started.message << "\n";

@@ -3,6 +3,7 @@
 // driver when the library cannot be loaded or does not find the box.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -32,6 +33,15 @@ class Device {
 // otherwise), or the program's default one, whose absence gives the defaults.
 bool LoadSettingsFile(const std::optional<std::string>& path, ProgramSettings& settings,
                       std::ostream& err);
+
+// What OpenDevice starts: the clock and the box drivers.
+struct DeviceParts {
+    std::unique_ptr<Clock> clock;
+    std::vector<std::unique_ptr<BoxDriver>> drivers;
+};
+// Replaceable for tests (a simulated box with faults on a fake clock); empty: the program's own
+// parts, the simulator or the real backends.
+extern std::function<DeviceParts(bool simulator)> MakeDevicePartsHook;
 
 // Opens the box. On failure writes "Error loading FTD2XX.DLL!" or "Interface Box not found!"
 // (with the backend's reason, when it has one, on a second line) to `err` and returns null.

@@ -124,7 +124,11 @@ const std::vector<CommandInfo>& Commands() {
          "                             when that is a terminal)\n"
          "In the DataLog folder the file is named <serial>_<yyyymmdd>_<hhnn>.DataLog; a name\n"
          "taken already (a second download within the minute) gets _2, _3, ... before\n"
-         ".DataLog. No file there is ever replaced.\n"},
+         ".DataLog. No file there is ever replaced.\n"
+         "A download that breaks off leaves FILE as it was and takes no name of a complete\n"
+         "download: the pages that came are kept beside it as <name>_partial.DataLog\n"
+         "(nothing when no page came), the message says how many of how many pages came,\n"
+         "and the exit status is 1.\n"},
         {"hash-password",
          "hash-password [--level 1|2]",
          "print the settings file line for an access password",
@@ -746,7 +750,14 @@ int RunDownload(const Options& o, const Console& console, Session& s, std::ostre
     const DownloadOutcome result = DownloadDataMemory(
         *s.context, s.state, o.outFile.value_or(std::string()), /*replaceTarget=*/o.force);
     if (progress) err << "\n";
+    // Standard output names only a complete download; what came of a broken-off one is said
+    // with the failure, and -o FILE is then left as it was.
     if (result.fileWritten) out << result.path << "\n";
+    if (result.brokeOff) {
+        err << "tarnwick-cli download: " << result.outcome.message
+            << "\nRun the command again to retry.\n";
+        return kExitFailure;
+    }
     if (!result.outcome.ok) {
         ReportFailure(result.outcome, err);
         return kExitFailure;

@@ -93,7 +93,7 @@ void TQELLinkMainForm::ReadQELBtnClick() {
            QStringLiteral("instrument %1 read.").arg(ui_.SerialID->text()));
 }
 
-ReadOutcome TQELLinkMainForm::ReadInstrument(bool withSettingsPage) {
+ReadOutcome TQELLinkMainForm::ReadInstrument(bool withSettingsPage, bool showFailure) {
     // At level 0 only a complete read makes the settings writable.
     if (FAccessLevel == 0) ui_.WriteSettingsBtn->setEnabled(false);
     WaitCursor cursor;
@@ -101,7 +101,7 @@ ReadOutcome TQELLinkMainForm::ReadInstrument(bool withSettingsPage) {
     const ReadOutcome read = ::tw::instrument::ReadInstrument(Context(), *state_, withSettingsPage);
     StateToControls();
     AfterRead(read);
-    if (read.outcome.HasMessage()) {
+    if (showFailure && read.outcome.HasMessage()) {
         cursor.Restore();
         ShowOutcome(read.outcome);
     }
@@ -170,11 +170,10 @@ void TQELLinkMainForm::RunService(ServiceFunction function) {
         return;
     }
     const BusyScope busy(*this);
+    QString savedFirst;
     if (answer == ServiceAnswer::DownloadFirst) {
-        ShowWait(kReadingData, true);
-        const DownloadOutcome download = DownloadWithProgress();
-        ShowWait(kReadingData, false);
-        if (!ReportDownload(download)) {
+        const DownloadOutcome download = DownloadWithRetry(/*readFirst=*/false);
+        if (!download.outcome.ok) {
             emit actionReported(
                 caption + (download.cancelled ? QStringLiteral(": not cleared, the download was "
                                                                "cancelled.")
@@ -183,6 +182,7 @@ void TQELLinkMainForm::RunService(ServiceFunction function) {
                 {});
             return;
         }
+        savedFirst = QString::fromStdString(download.path);
     }
     const ServiceOutcome result = RunServiceFunction(Context(), *state_, function);
     // Every function says how it ended: a failure as an error box, success in the status bar.
@@ -190,8 +190,21 @@ void TQELLinkMainForm::RunService(ServiceFunction function) {
     shell::RecordOperation(program_, ui_.SerialID->text().toStdString(), caption.toStdString(),
                            {}, {}, OutcomeText(outcome));
     ShowOutcome(outcome);
-    Report(caption, outcome,
-           QStringLiteral("acknowledged by instrument %1.").arg(ui_.SerialID->text()));
+    if (savedFirst.isEmpty()) {
+        Report(caption, outcome,
+               QStringLiteral("acknowledged by instrument %1.").arg(ui_.SerialID->text()));
+    } else {
+        // Downloaded first: where the data went, and whether the memory was then cleared.
+        const QString path = QDir::toNativeSeparators(savedFirst);
+        emit actionReported(
+            outcome.ok ? QStringLiteral("%1: the data memory was saved as %2, then cleared by "
+                                        "instrument %3.")
+                             .arg(caption, path, ui_.SerialID->text())
+                       : QStringLiteral("%1: %2 The data memory was saved as %3; it was not "
+                                        "cleared.")
+                             .arg(caption, FirstLine(outcome), path),
+            savedFirst);
+    }
     // An empty memory holds nothing that could be lost.
     if (outcome.ok && function == ServiceFunction::ClearLog) memorySavedSinceRead_ = true;
 }
@@ -255,30 +268,62 @@ DownloadOutcome TQELLinkMainForm::DownloadWithProgress() {
     return DownloadDataMemory(ctx, *state_);
 }
 
-bool TQELLinkMainForm::ReportDownload(const DownloadOutcome& download) {
+DownloadOutcome TQELLinkMainForm::DownloadWithRetry(bool readFirst) {
+    for (;;) {
+        ShowWait(kReadingData, true);
+        // The download uses the address still shown when the read fails.
+        ReadOutcome read;
+        if (readFirst) read = ReadInstrument(/*withSettingsPage=*/false, /*showFailure=*/false);
+        const DownloadOutcome download = DownloadWithProgress();
+        ShowWait(kReadingData, false);
+        // One failure, one message: a failed read is said only when the download went well.
+        if (download.outcome.ok) ShowOutcome(read.outcome);
+        if (ReportDownload(download) != DownloadEnd::Retry) return download;
+        // The box may have been plugged in again: it is searched for once more.
+        if (!EnsureBox()) return download;
+    }
+}
+
+TQELLinkMainForm::DownloadEnd TQELLinkMainForm::ReportDownload(const DownloadOutcome& download) {
     if (download.cancelled) {
         // Asked for: the status bar says it, no box.
         emit actionReported(QStringLiteral("Show Data Memory: ") + kDownloadCancelled, {});
-        return false;
-    }
-    const QString saved = QString::fromStdString(download.path);
-    const QString path = QDir::toNativeSeparators(saved);
-    // Every DataLog the program saves goes into the fleet archive, also what came of a download
-    // that broke off.
-    if ((download.outcome.ok || download.fileWritten) && program_.archivist != nullptr) {
-        program_.archivist->ArchiveFile(download.path);
+        return DownloadEnd::Failed;
     }
     if (download.outcome.ok) {
+        const QString saved = QString::fromStdString(download.path);
+        // Every complete download goes into the fleet archive; what came of a broken-off one
+        // is no download of the memory and stays out of it.
+        if (program_.archivist != nullptr) program_.archivist->ArchiveFile(download.path);
         memorySavedSinceRead_ = true;
-        emit actionReported(QStringLiteral("Saved as %1").arg(path), saved);
-        return true;
+        emit actionReported(QStringLiteral("Saved as %1").arg(QDir::toNativeSeparators(saved)),
+                            saved);
+        return DownloadEnd::Saved;
     }
-    ShowOutcome(download.outcome);
-    // A one-request download keeps what came even when the reply was bad.
+    const QString partial = QString::fromStdString(download.partialPath);
     QString text = QStringLiteral("Show Data Memory: ") + FirstLine(download.outcome);
-    if (download.fileWritten) text += QStringLiteral(" What came was saved as %1").arg(path);
-    emit actionReported(text, download.fileWritten ? saved : QString());
-    return false;
+    if (download.brokeOff) {
+        text += QStringLiteral(" ") + QString::fromStdString(PagesCameText(download));
+        if (!partial.isEmpty()) {
+            text +=
+                QStringLiteral(" What came was saved as %1").arg(QDir::toNativeSeparators(partial));
+        } else {
+            text += download.pagesReceived > 0 ? QStringLiteral(" What came could not be saved.")
+                                               : QStringLiteral(" Nothing was saved.");
+        }
+    }
+    emit actionReported(text, partial);
+    // A broken-off download names its likely cause and can be run again at once; not while the
+    // program is closing.
+    if (!download.brokeOff || ClosePending()) {
+        ShowOutcome(download.outcome);
+        return DownloadEnd::Failed;
+    }
+    const int answer = controls::ShowMsgDlg(
+        QString::fromStdString(download.outcome.message), controls::mtError,
+        controls::MsgButton(controls::mbRetry) | controls::MsgButton(controls::mbCancel), 0,
+        controls::MsgDlgOptions::Default(controls::mbRetry));
+    return answer == controls::mrRetry ? DownloadEnd::Retry : DownloadEnd::Failed;
 }
 
 // ---- Show Data Memory ----
@@ -300,12 +345,8 @@ void TQELLinkMainForm::ShowDataBtnClick() {
     const BusyScope busy(*this);
     QString fileName;
     if (answer == controls::mrYes) {
-        ShowWait(kReadingData, true);
-        // A failed read has said so; the download then uses the address still shown.
-        ReadInstrument(/*withSettingsPage=*/false);
-        const DownloadOutcome download = DownloadWithProgress();
-        ShowWait(kReadingData, false);
-        if (!ReportDownload(download)) return;
+        const DownloadOutcome download = DownloadWithRetry(/*readFirst=*/true);
+        if (!download.outcome.ok) return;
         fileName = QString::fromStdString(download.path);
         if (ClosePending()) {
             // The program is closing: the file is safe, the viewer is not opened.

@@ -90,8 +90,9 @@ class TQELLinkMainForm : public shell::ToolWindow {
 
     InstrumentContext Context() const;
     // Reads the instrument into the fields (with the settings page for Read and Write Settings,
-    // without it before a download) under the hourglass; shows what went wrong.
-    ReadOutcome ReadInstrument(bool withSettingsPage);
+    // without it before a download) under the hourglass; shows what went wrong unless the
+    // caller does (`showFailure` false).
+    ReadOutcome ReadInstrument(bool withSettingsPage, bool showFailure = true);
     WriteOutcome WriteInstrument();
     // The write in the audit trail: the settings before and what the commands set.
     void RecordWrite(const WriteOutcome& write);
@@ -104,8 +105,13 @@ class TQELLinkMainForm : public shell::ToolWindow {
     void Report(const QString& action, const Outcome& outcome, const QString& success);
     // Downloads the data memory with its progress and Cancel in the wait panel.
     DownloadOutcome DownloadWithProgress();
-    // Says where a download was saved and shows its failure; true when it succeeded.
-    bool ReportDownload(const DownloadOutcome& download);
+    // Downloads (after an identity read when `readFirst`) with the wait panel, again as long as
+    // the user answers a broken-off download's message with Retry; returns the last attempt.
+    DownloadOutcome DownloadWithRetry(bool readFirst);
+    enum class DownloadEnd { Saved, Failed, Retry };
+    // Says where a download was saved, archives a complete one, and shows a failure in one
+    // message (with Retry when the download broke off).
+    DownloadEnd ReportDownload(const DownloadOutcome& download);
     // The parts of a read every action shows alike: clipboard and the "Write Settings" rule.
     void AfterRead(const ReadOutcome& read);
     QString AskDataLogFile();

@@ -184,14 +184,18 @@ std::optional<std::string> WriteFileAtomically(const std::string& path,
     return std::nullopt;
 }
 
-std::string NumberedName(const std::string& path, int n) {
-    if (n <= 1) return path;
+std::string NameWithSuffix(const std::string& path, const std::string& suffix) {
     // The extension is what follows the last dot of the file name, not of a folder.
     const size_t slash = path.find_last_of("/\\");
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     size_t dot = path.rfind('.');
     if (dot == std::string::npos || dot <= nameStart) dot = path.size();
-    return path.substr(0, dot) + "_" + std::to_string(n) + path.substr(dot);
+    return path.substr(0, dot) + suffix + path.substr(dot);
+}
+
+std::string NumberedName(const std::string& path, int n) {
+    if (n <= 1) return path;
+    return NameWithSuffix(path, "_" + std::to_string(n));
 }
 
 std::string FileExistsMessage(const std::string& path) {

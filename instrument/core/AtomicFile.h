@@ -32,6 +32,10 @@ struct NewFileResult {
 NewFileResult WriteNewFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                                      WhenTaken whenTaken);
 
+// "<stem><suffix><ext>" ("a/b.DataLog", "_partial" -> "a/b_partial.DataLog"; a name without an
+// extension gets the suffix at its end).
+std::string NameWithSuffix(const std::string& path, const std::string& suffix);
+
 // "<stem>_<n><ext>" for n >= 2, the name itself for n = 1 ("a/b.DataLog", 3 -> "a/b_3.DataLog").
 std::string NumberedName(const std::string& path, int n);
 

@@ -1,5 +1,6 @@
 #include "instrument/core/Download.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "instrument/core/AtomicFile.h"
@@ -29,6 +30,15 @@ void AppendData(std::vector<uint8_t>& stream, const TCQelMsgRecord& record) {
     }
 }
 
+// The name a complete download takes: `targetPath`, or the serial number and the time in the
+// DataLog folder.
+std::string CompleteName(const InstrumentContext& ctx, const InstrumentState& state,
+                         const std::string& targetPath) {
+    if (!targetPath.empty()) return targetPath;
+    return JoinPath(ctx.dataLogFolder,
+                    DataLogFileName(state.fields.serialId, ctx.link.clock().LocalNow()));
+}
+
 DownloadOutcome Save(const InstrumentContext& ctx, const InstrumentState& state,
                      const std::string& targetPath, bool replaceTarget) {
     DownloadOutcome result;
@@ -41,11 +51,7 @@ DownloadOutcome Save(const InstrumentContext& ctx, const InstrumentState& state,
         result.fileWritten = true;
         return result;
     }
-    const std::string wanted =
-        targetPath.empty()
-            ? JoinPath(ctx.dataLogFolder,
-                       DataLogFileName(state.fields.serialId, ctx.link.clock().LocalNow()))
-            : targetPath;
+    const std::string wanted = CompleteName(ctx, state, targetPath);
     const NewFileResult written = WriteNewFileAtomically(
         wanted, state.dataStream, targetPath.empty() ? WhenTaken::Number : WhenTaken::Refuse);
     if (written.error) {
@@ -56,6 +62,46 @@ DownloadOutcome Save(const InstrumentContext& ctx, const InstrumentState& state,
     result.path = written.path;
     result.fileWritten = true;
     return result;
+}
+
+// The end of a download that the link broke off after `received` of `total` pages, whose bytes
+// (header and whole pages) are in the stream: what came is kept under the partial name, never
+// under the complete one, and the message says what happened and where it went.
+DownloadOutcome BrokeOff(const InstrumentContext& ctx, const InstrumentState& state,
+                         const std::string& targetPath, int received, int total) {
+    DownloadOutcome result;
+    result.brokeOff = true;
+    result.pagesReceived = received;
+    result.pagesTotal = total;
+    result.boxLost = ctx.link.IsLost();
+    std::string saved;
+    if (received > 0) {
+        const NewFileResult written =
+            WriteNewFileAtomically(PartialDownloadName(CompleteName(ctx, state, targetPath)),
+                                   state.dataStream, WhenTaken::Number);
+        if (written.error) {
+            saved = "What came could not be saved: " + *written.error;
+        } else {
+            result.partialPath = written.path;
+            saved = "What came was saved as " + written.path + ".";
+        }
+    }
+    std::string text = std::string(kCommunicationError) + "\n" + PagesCameText(result) + "\n";
+    text += result.boxLost ? "The interface box was unplugged or lost its USB connection."
+                           : "Check that the interface box is plugged in and that its cable is "
+                             "connected to the instrument.";
+    text += "\n";
+    if (!targetPath.empty()) text += "\"" + targetPath + "\" was not written. ";
+    text += saved.empty() && targetPath.empty() ? "Nothing was saved." : saved;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    result.outcome = Outcome::Failure(MessageKind::Error, text);
+    return result;
+}
+
+int TotalPages(const std::vector<PageChunk>& chunks) {
+    int total = 0;
+    for (const PageChunk& chunk : chunks) total += chunk.pageCount;
+    return total;
 }
 
 // Follows one download: the link's reply bytes and the completed requests go into the progress
@@ -149,13 +195,19 @@ DownloadOutcome DownloadDataMemory(const InstrumentContext& ctx, InstrumentState
                                        static_cast<uint8_t>(kLastPage), 0, /*showError=*/false);
         // A cancelled download leaves no file, not even of what came.
         if (watch.Cancelled()) return Cancelled();
-        if (valid) watch.RequestDone(static_cast<size_t>(record->DataLen));
         AppendHeader(state.dataStream, link.clock().LocalNow(), state.fields.serialId);
+        if (valid) {
+            watch.RequestDone(static_cast<size_t>(record->DataLen));
+            AppendData(state.dataStream, *record);
+            return Save(ctx, state, targetPath, replaceTarget);
+        }
+        // A reply that failed keeps only its whole pages, from page 0 on.
+        const size_t pageSize = state.pageSize.value_or(kDefaultPageSize);
+        const int received =
+            std::min(kLastPage, std::max(0, record->DataLen) / static_cast<int>(pageSize));
+        record->DataLen = static_cast<int32_t>(static_cast<size_t>(received) * pageSize);
         AppendData(state.dataStream, *record);
-        DownloadOutcome result = Save(ctx, state, targetPath, replaceTarget);
-        // The file holds whatever came; a bad reply still fails the download.
-        if (result.fileWritten && !valid) result.outcome = CommunicationFailure();
-        return result;
+        return BrokeOff(ctx, state, targetPath, received, kLastPage);
     }
 
     AppendHeader(state.dataStream, link.clock().LocalNow(), state.fields.serialId);
@@ -166,9 +218,7 @@ DownloadOutcome DownloadDataMemory(const InstrumentContext& ctx, InstrumentState
             if (watch.Cancelled()) return Cancelled();
             if (failures >= kMaxPageReadFailures) {
                 link.PumpEvents();
-                DownloadOutcome failed;
-                failed.outcome = CommunicationFailure();
-                return failed;
+                return BrokeOff(ctx, state, targetPath, pageCounter, TotalPages(chunks));
             }
             link.PumpEvents();
             *record = TCQelMsgRecord{};
@@ -189,6 +239,22 @@ DownloadOutcome DownloadDataMemory(const InstrumentContext& ctx, InstrumentState
     // A cancel asked for during the last read still holds.
     if (watch.Cancelled()) return Cancelled();
     return Save(ctx, state, targetPath, replaceTarget);
+}
+
+std::string PartialDownloadName(const std::string& completeName) {
+    return NameWithSuffix(completeName, "_partial");
+}
+
+std::string PagesCameText(const DownloadOutcome& download) {
+    const std::string total = std::to_string(download.pagesTotal);
+    if (download.pagesReceived == 0) {
+        return "No page of the data memory came (0 of " + total + " pages).";
+    }
+    if (download.pagesReceived >= download.pagesTotal) {
+        return "All " + total + " pages came, but the reply failed its check.";
+    }
+    return "The download broke off after " + std::to_string(download.pagesReceived) + " of " +
+           total + " pages.";
 }
 
 NewDataOutcome LoadNewData(const InstrumentContext& ctx, InstrumentState& state,

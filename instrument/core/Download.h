@@ -25,24 +25,44 @@ inline constexpr const char* kDownloadCancelled = "Download cancelled.";
 
 struct DownloadOutcome {
     Outcome outcome;
-    bool cancelled = false;  // ended by the context's cancelRequested: no file was written
-    bool fileWritten = false;
-    std::string path;  // the full name of the file written
+    bool cancelled = false;    // ended by the context's cancelRequested: no file was written
+    bool fileWritten = false;  // the complete download was saved
+    std::string path;          // the full name of that file
+    // A download the link broke off (the instrument or the box stopped answering). The pages of
+    // the data memory that came, of those asked for; what came is kept in `partialPath` (never
+    // the name a complete download gets), or nowhere when no page came.
+    bool brokeOff = false;
+    int pagesReceived = 0;
+    int pagesTotal = 0;
+    std::string partialPath;
+    bool boxLost = false;  // the link lost the box (pulled out) during the download
 };
+
+// The name that keeps what came of a broken-off download instead of `completeName`:
+// "<stem>_partial<ext>".
+std::string PartialDownloadName(const std::string& completeName);
+
+// How many pages of how many a broken-off download brought ("The download broke off after 56 of
+// 256 pages."; none; all, with a reply that failed its check).
+std::string PagesCameText(const DownloadOutcome& download);
 
 // Downloads the memory from the address in the Instr. ID field and saves header and image.
 // Without `targetPath` the file goes to the DataLog folder under the serial number and the
 // current time; when that name is taken (a second download within the same minute) it gets "_2",
 // "_3", ... before the extension, so an earlier download is never replaced. With `targetPath` the
 // file is written there; a file of that name is replaced only with `replaceTarget`, otherwise the
-// download fails without writing. The one-request download saves whatever came and still fails
-// on a bad reply; the chunked download gives up without a file after five failed requests in all.
+// download fails without writing. Both modes end alike when the link breaks the download off (one
+// request that fails, or five failed requests in all): no page came, no file; some came, they
+// are kept under PartialDownloadName of the name the complete download would have taken (also
+// beside `targetPath`, which is left alone), numbered when taken, never replacing a file. The
+// message says how many pages came, the likely cause and where what came went.
 DownloadOutcome DownloadDataMemory(const InstrumentContext& ctx, InstrumentState& state,
                                    const std::string& targetPath = {}, bool replaceTarget = false);
 
 // "Load new data" as the window runs it: refuses without an instrument address, reads the
 // identity again (its failure does not stop the download: the last address is used) and
-// downloads. `read` is the identity read's outcome, whose message the window shows first.
+// downloads. `read` is the identity read's outcome; the window shows its message only when the
+// download does not fail as well (one failure, one message).
 struct NewDataOutcome {
     ReadOutcome read;
     DownloadOutcome download;

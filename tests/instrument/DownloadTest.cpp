@@ -2,6 +2,7 @@
 // five-failure limit, page log lines, the file's name, header and contents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "SimFixture.h"
@@ -62,6 +63,14 @@ class DownloadTest : public SimFixture {
         bytes.insert(bytes.end(), image.begin(), image.end());
         return bytes;
     }
+    // The names in the DataLog folder, sorted.
+    std::vector<std::string> Folder() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_ / "DataLog"))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     size_t mark_ = 0;
 };
 
@@ -106,41 +115,177 @@ TEST_F(DownloadTest, PageLogLinesCountPagesAcrossChunks) {
     EXPECT_EQ(lines[36], "StartPage:252  Pagecount:4  AnzRead:,252,253,254,255");
 }
 
-// Five failed requests in all end a chunked download without a file; four do not.
+// Five failed requests in all end a chunked download; four do not. What came before the fifth is
+// kept under the partial name, never under the complete one.
 TEST_F(DownloadTest, FiveFailureLimit) {
     struct Case {
         const char* what;
         int32_t setting;
         int passFirst;  // requests that succeed before the failures
         int failures;
-        bool file;
+        bool complete;
+        int pagesKept;  // pages in the partial file when not complete (0: no file)
     };
     const Case cases[] = {
-        {"four at the start", 7, 0, 4, true},       {"five at the start", 7, 0, 5, false},
-        {"four in the middle", 8, 10, 4, true},     {"five in the middle", 8, 10, 5, false},
-        {"four on the last chunk", 7, 36, 4, true}, {"five on the last chunk", 7, 36, 5, false},
+        {"four at the start", 7, 0, 4, true, 0},
+        {"five at the start", 7, 0, 5, false, 0},
+        {"four in the middle", 8, 10, 4, true, 0},
+        {"five in the middle", 8, 10, 5, false, 80},
+        {"four on the last chunk", 7, 36, 4, true, 0},
+        {"five on the last chunk", 7, 36, 5, false, 252},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Prepare(c.setting);
         box_->AddFault(SimFault::BadCrc()
                            .For(FaultTarget::Instrument(kPages))
                            .PassFirst(c.passFirst)
                            .Times(c.failures));
         const DownloadOutcome d = DownloadDataMemory(*ctx_, state_);
-        EXPECT_EQ(d.outcome.ok, c.file) << c.what;
-        EXPECT_EQ(d.fileWritten, c.file) << c.what;
+        EXPECT_EQ(d.outcome.ok, c.complete);
+        EXPECT_EQ(d.fileWritten, c.complete);
         const size_t chunks = DownloadChunks(c.setting).size();
         EXPECT_EQ(PageRequests().size(),
-                  c.file ? chunks + c.failures : static_cast<size_t>(c.passFirst + 5))
-            << c.what;
-        EXPECT_EQ(fs::is_empty(dir_ / "DataLog"), !c.file) << c.what;
-        if (c.file) {
+                  c.complete ? chunks + c.failures : static_cast<size_t>(c.passFirst + 5));
+        if (c.complete) {
             // The repeated chunks were not stored twice.
-            EXPECT_EQ(ReadFile(d.path), ExpectedFile("2024-03-05", "14:07", 256)) << c.what;
+            EXPECT_EQ(ReadFile(d.path), ExpectedFile("2024-03-05", "14:07", 256));
+            EXPECT_EQ(Folder(), std::vector<std::string>{NameNow().filename().string()});
+            continue;
+        }
+        EXPECT_TRUE(d.brokeOff);
+        EXPECT_EQ(d.pagesReceived, c.pagesKept);
+        EXPECT_EQ(d.pagesTotal, 256);
+        EXPECT_EQ(d.outcome.message.rfind("Communication Error.\n", 0), 0u) << d.outcome.message;
+        if (c.pagesKept == 0) {
+            EXPECT_TRUE(Folder().empty());
         } else {
-            EXPECT_EQ(d.outcome.message, "Communication Error.") << c.what;
+            EXPECT_EQ(ReadFile(d.partialPath), ExpectedFile("2024-03-05", "14:07", c.pagesKept));
         }
     }
+}
+
+// A download the link breaks off, in either mode and at any moment, to the DataLog folder or to
+// a file of the caller's: no page, no file; some pages, exactly those under the partial name
+// (beside the caller's file, which is not written); the message says how many of how many came,
+// the likely cause and where they went.
+TEST_F(DownloadTest, ABrokenOffDownloadKeepsOnlyWhatCameUnderThePartialName) {
+    enum class Pages { None, Some, NearlyAll, All };
+    struct Case {
+        const char* what;
+        int32_t setting;
+        SimFault fault;
+        Pages pages;
+        int exactPages;  // -1: not known exactly (one request cut within its reply)
+        bool boxLost;
+        int pulledOutInPage = -1;  // the box is pulled out in the middle of this page's bytes
+    };
+    const SimFault pullOut = SimFault::PullOut(0).For(FaultTarget::Instrument(kPages));
+    const SimFault silence =
+        SimFault::Silence().For(FaultTarget::Instrument(kPages)).Times(sim::kAlways);
+    const Case cases[] = {
+        {"one request, pulled out before the first page", 0, pullOut, Pages::None, 0, true},
+        {"one request, silent instrument", 0, silence, Pages::None, 0, false},
+        {"one request, cut mid-way", 0, SimFault::Unplug(4000).For(FaultTarget::Instrument(kPages)),
+         Pages::Some, -1, false},
+        {"one request, pulled out on the last page", 0, pullOut, Pages::NearlyAll, -1, true, 254},
+        {"one request, every page but a bad check", 0,
+         SimFault::BadCrc().For(FaultTarget::Instrument(kPages)), Pages::All, 255, false},
+        {"chunks, pulled out before the first page", 8, pullOut, Pages::None, 0, true},
+        {"chunks, pulled out after 56 pages", 8, SimFault(pullOut).PassFirst(7), Pages::Some, 56,
+         true},
+        {"chunks, cable loose on the last chunk", 8, SimFault(silence).PassFirst(31), Pages::Some,
+         248, false},
+    };
+    for (const bool toTarget : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (toTarget ? ", -o" : ""));
+            Prepare(c.setting);
+            SimFault fault = c.fault;
+            if (c.pulledOutInPage >= 0) {
+                // Reply bytes on the line up to there: the frame's start, then the data with
+                // every DLE byte sent twice.
+                const auto before = MemoryPages(0, c.pulledOutInPage + 1);
+                const size_t data = before.size() - 16;
+                const auto dle = std::count(before.begin(), before.begin() + data, 0x10);
+                fault = SimFault::PullOut(static_cast<int>(6 + data + dle))
+                            .For(FaultTarget::Instrument(kPages));
+            }
+            box_->AddFault(fault);
+            const fs::path target = dir_ / "chosen.DataLog";
+            const DownloadOutcome d =
+                DownloadDataMemory(*ctx_, state_, toTarget ? target.string() : std::string());
+            const int total = c.setting == 0 ? 255 : 256;
+            EXPECT_FALSE(d.outcome.ok);
+            EXPECT_FALSE(d.fileWritten);
+            EXPECT_TRUE(d.brokeOff);
+            EXPECT_EQ(d.boxLost, c.boxLost);
+            EXPECT_EQ(d.pagesTotal, total);
+            switch (c.pages) {
+                case Pages::None:
+                    EXPECT_EQ(d.pagesReceived, 0);
+                    break;
+                case Pages::Some:
+                    EXPECT_GT(d.pagesReceived, 0);
+                    EXPECT_LT(d.pagesReceived, total);
+                    break;
+                case Pages::NearlyAll:
+                    EXPECT_GE(d.pagesReceived, total - 3);
+                    EXPECT_LT(d.pagesReceived, total);
+                    break;
+                case Pages::All:
+                    EXPECT_EQ(d.pagesReceived, total);
+                    break;
+            }
+            if (c.exactPages >= 0) {
+                EXPECT_EQ(d.pagesReceived, c.exactPages);
+            }
+
+            // The files: the caller's never; the partial one with exactly the pages that came.
+            EXPECT_FALSE(fs::exists(target));
+            const std::string complete = toTarget ? target.string() : NameNow().string();
+            const std::vector<std::string> inDataLog = Folder();
+            const bool kept = d.pagesReceived > 0;
+            EXPECT_EQ(d.partialPath, kept ? PartialDownloadName(complete) : std::string());
+            EXPECT_EQ(inDataLog.size(), !toTarget && kept ? 1u : 0u);
+            if (kept) {
+                const auto file = ReadFile(d.partialPath);
+                ASSERT_EQ(file.size(), kDataLogHeaderSize + d.pagesReceived * 32u);
+                EXPECT_EQ(std::vector<uint8_t>(file.begin() + kDataLogHeaderSize, file.end()),
+                          MemoryPages(0, d.pagesReceived));
+                fs::remove(d.partialPath);
+            }
+
+            // One message: what happened, how far it came, the likely cause, where it went.
+            std::string expected = "Communication Error.\n" + PagesCameText(d) + "\n";
+            expected += c.boxLost ? "The interface box was unplugged or lost its USB connection."
+                                  : "Check that the interface box is plugged in and that its "
+                                    "cable is connected to the instrument.";
+            expected += "\n";
+            if (toTarget) expected += "\"" + target.string() + "\" was not written.";
+            if (kept) {
+                expected +=
+                    (toTarget ? " " : "") + ("What came was saved as " + d.partialPath + ".");
+            } else if (!toTarget) {
+                expected += "Nothing was saved.";
+            }
+            EXPECT_EQ(d.outcome.message, expected);
+            EXPECT_EQ(d.outcome.kind, MessageKind::Error);
+        }
+    }
+}
+
+// A partial file never replaces one: a taken partial name is numbered.
+TEST_F(DownloadTest, APartialFileTakesAFreeName) {
+    Prepare(8);
+    const std::string partial = PartialDownloadName(NameNow().string());
+    std::ofstream(partial, std::ios::binary) << "earlier";
+    box_->AddFault(SimFault::PullOut(0).For(FaultTarget::Instrument(kPages)).PassFirst(2));
+    const DownloadOutcome d = DownloadDataMemory(*ctx_, state_);
+    EXPECT_EQ(d.pagesReceived, 16);
+    EXPECT_EQ(fs::path(d.partialPath).filename(), "100000_20240305_1407_partial_2.DataLog");
+    EXPECT_EQ(ReadFile(partial), (std::vector<uint8_t>{'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
+    EXPECT_EQ(PagesCameText(d), "The download broke off after 16 of 256 pages.");
 }
 
 // Other kinds of failed request count the same way.
@@ -156,25 +301,6 @@ TEST_F(DownloadTest, EveryKindOfFailedChunkIsRepeated) {
         EXPECT_EQ(PageRequests().size(), 17u + 2u);
         EXPECT_EQ(ReadFile(d.path), ExpectedFile("2024-03-05", "14:07", 255));
     }
-}
-
-// One request: the file is written with whatever came, and the download still fails.
-TEST_F(DownloadTest, OneRequestSavesWhatCameAndStillFails) {
-    Prepare(0);
-    box_->AddFault(SimFault::BadCrc().For(FaultTarget::Instrument(kPages)));
-    const DownloadOutcome d = DownloadDataMemory(*ctx_, state_);
-    EXPECT_FALSE(d.outcome.ok);
-    EXPECT_EQ(d.outcome.message, "Communication Error.");
-    ASSERT_TRUE(d.fileWritten);
-    EXPECT_EQ(PageRequests().size(), 1u);
-    EXPECT_EQ(ReadFile(d.path).size(), 84u + 255u * 32u);
-
-    Prepare(0);
-    box_->AddFault(SimFault::Silence().For(FaultTarget::Instrument(kPages)));
-    const DownloadOutcome silent = DownloadDataMemory(*ctx_, state_);
-    EXPECT_FALSE(silent.outcome.ok);
-    ASSERT_TRUE(silent.fileWritten);
-    EXPECT_EQ(ReadFile(silent.path).size(), 84u) << "header only";
 }
 
 // The header of the one-request download carries the time after the request; the chunked one the

@@ -188,7 +188,9 @@ TEST_P(FaultMatrix, EveryExchangeEndsAsTheUserMustSeeIt) {
             }
         }
         const std::string& expected = row.expected[i];
-        EXPECT_EQ(r.message, expected);
+        const bool download = op == Op::DownloadOne || op == Op::DownloadChunked;
+        // A failed download's message goes on with how far it came and what became of it.
+        EXPECT_EQ(download ? r.message.substr(0, r.message.find('\n')) : r.message, expected);
         const bool ok = expected.empty();
 
         // Files: only what the operation is allowed to write has changed.
@@ -209,20 +211,30 @@ TEST_P(FaultMatrix, EveryExchangeEndsAsTheUserMustSeeIt) {
                 }
                 break;
             case Op::DownloadOne: {
-                // One request: the file is written whatever came, the header first.
-                ASSERT_TRUE(r.fileExpected);
-                ASSERT_EQ(touched.size(), 1u);
-                EXPECT_EQ(f.Dir() / touched[0], fs::path(r.path));
-                const Bytes file = ReadBytes(r.path);
-                ASSERT_GE(file.size(), instrument::kDataLogHeaderSize);
-                EXPECT_EQ(file, f.state.dataStream);
-                if (ok) {
-                    // Read Pages (0, 255) covers pages 0 to 254.
-                    const Bytes& memory = f.Box().Instrument().Memory();
-                    ASSERT_EQ(file.size(), instrument::kDataLogHeaderSize + 255u * 32u);
-                    EXPECT_TRUE(std::equal(file.begin() + instrument::kDataLogHeaderSize,
-                                           file.end(), memory.begin()));
+                // One request: the complete file when it succeeds; otherwise at most the whole
+                // pages that came, under the partial name.
+                EXPECT_EQ(r.fileExpected, ok);
+                if (touched.empty()) {
+                    EXPECT_FALSE(ok);
+                    break;
                 }
+                ASSERT_EQ(touched.size(), 1u);
+                const fs::path written = f.Dir() / touched[0];
+                EXPECT_EQ(written.string().find("_partial") != std::string::npos, !ok);
+                if (ok) {
+                    EXPECT_EQ(written, fs::path(r.path));
+                }
+                const Bytes file = ReadBytes(written);
+                ASSERT_GE(file.size(), instrument::kDataLogHeaderSize + 32u);
+                EXPECT_EQ(file, f.state.dataStream);
+                EXPECT_EQ((file.size() - instrument::kDataLogHeaderSize) % 32u, 0u);
+                // Read Pages (0, 255) covers pages 0 to 254.
+                const Bytes& memory = f.Box().Instrument().Memory();
+                if (ok) {
+                    ASSERT_EQ(file.size(), instrument::kDataLogHeaderSize + 255u * 32u);
+                }
+                EXPECT_TRUE(std::equal(file.begin() + instrument::kDataLogHeaderSize, file.end(),
+                                       memory.begin()));
                 break;
             }
             case Op::DownloadChunked:

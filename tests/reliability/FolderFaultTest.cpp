@@ -42,7 +42,7 @@ const char* const kDownloadName = "100000_20240305_1407.DataLog";
 
 class Unplug : public ::testing::Test {};
 
-TEST_F(Unplug, InTheMiddleOfAChunkedDownloadWritesNoFileAndKeepsTheOldOne) {
+TEST_F(Unplug, InTheMiddleOfAChunkedDownloadKeepsWhatCameApartAndTheOldFile) {
     SimBoxFixture f(TestFolder("tw_rel_"), sim::SimConfig{}, /*readPageCount=*/51);
     ASSERT_TRUE(f.Opened());
     ASSERT_TRUE(instrument::ReadInstrument(f.Context(), f.state, false).outcome.ok);
@@ -54,10 +54,19 @@ TEST_F(Unplug, InTheMiddleOfAChunkedDownloadWritesNoFileAndKeepsTheOldOne) {
 
     const auto d = instrument::DownloadDataMemory(f.Context(), f.state);
     EXPECT_FALSE(d.outcome.ok);
-    EXPECT_EQ(d.outcome.message, kCommunicationError);
+    EXPECT_EQ(d.outcome.message.rfind(std::string(kCommunicationError) + "\n", 0), 0u);
     EXPECT_FALSE(d.fileWritten);
     EXPECT_TRUE(f.Box().Unplugged());
-    const Snapshot after = f.Files();
+    // The two chunks that came are kept apart; the earlier download keeps its bytes.
+    EXPECT_EQ(d.pagesReceived, 102);
+    Snapshot after = f.Files();
+    // Named after the time it broke off (the cut request and the failures took their time).
+    const std::string partial =
+        "DataLog/" + instrument::PartialDownloadName(instrument::DataLogFileName(
+                         "100000", f.Context().link.clock().LocalNow()));
+    ASSERT_EQ(after.count(partial), 1u);
+    EXPECT_EQ(after[partial].size(), instrument::kDataLogHeaderSize + 102u * kPageSize);
+    after.erase(partial);
     EXPECT_EQ(after, before);
     // Two chunks came, then five failed requests in all: the one cut short and four that could
     // not even be written.
@@ -72,21 +81,25 @@ TEST_F(Unplug, InTheMiddleOfAChunkedDownloadWritesNoFileAndKeepsTheOldOne) {
     // Everything after fails cleanly as well.
     EXPECT_EQ(instrument::ReadInstrument(f.Context(), f.state, true).outcome.message,
               kCommunicationError);
-    EXPECT_EQ(f.Files(), before);
+    after = f.Files();
+    after.erase(partial);
+    EXPECT_EQ(after, before);
 }
 
-TEST_F(Unplug, InTheMiddleOfTheOneRequestDownloadSavesWhatCameAndReportsTheFailure) {
+TEST_F(Unplug, InTheMiddleOfTheOneRequestDownloadKeepsTheWholePagesApart) {
     SimBoxFixture f(TestFolder("tw_rel_"));
     ASSERT_TRUE(f.Opened());
     ASSERT_TRUE(instrument::ReadInstrument(f.Context(), f.state, false).outcome.ok);
     f.Box().AddFault(SimFault::Unplug(4000).For(sim::FaultTarget::Instrument(2)));
 
     const auto d = instrument::DownloadDataMemory(f.Context(), f.state);
-    EXPECT_EQ(d.outcome.message, kCommunicationError);
-    ASSERT_TRUE(d.fileWritten);
-    const Bytes file = ReadBytes(d.path);
-    // The header, then at most the bytes that came before the box went.
-    ASSERT_GE(file.size(), instrument::kDataLogHeaderSize);
+    EXPECT_EQ(d.outcome.message.rfind(std::string(kCommunicationError) + "\n", 0), 0u);
+    EXPECT_FALSE(d.fileWritten);
+    ASSERT_FALSE(d.partialPath.empty());
+    EXPECT_FALSE(fs::exists(f.Dir() / "DataLog" / kDownloadName));
+    const Bytes file = ReadBytes(d.partialPath);
+    // The header, then the whole pages among the bytes that came before the box went.
+    EXPECT_EQ(file.size(), instrument::kDataLogHeaderSize + d.pagesReceived * size_t{kPageSize});
     EXPECT_LT(file.size(), instrument::kDataLogHeaderSize + 4000u);
     EXPECT_FALSE(HasTempFiles(f.Files()));
 }

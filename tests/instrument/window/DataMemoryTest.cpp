@@ -129,18 +129,23 @@ TEST_F(ShowDataMemory, FailedDownloads) {
         const char* what;
         int readPageCount;
         SimFault fault;
-        bool fileWritten;
+        const char* fileLeft;  // the one file in the DataLog folder
         bool viewerOpened;
         const char* status;  // how the status bar's last action begins (after the time)
     } cases[] = {
         {"four failed chunks are retried", 7,
-         SimFault::NoData().For(FaultTarget::Instrument(kPages)).Times(4), true, true, "Saved as "},
-        {"the fifth failure gives up", 7,
-         SimFault::BadCrc().For(FaultTarget::Instrument(kPages)).PassFirst(10).Times(5), false,
-         false, "Show Data Memory: Communication Error."},
-        {"one request: the file keeps what came", 0,
-         SimFault::BadCrc().For(FaultTarget::Instrument(kPages)), true, false,
-         "Show Data Memory: Communication Error. What came was saved as "},
+         SimFault::NoData().For(FaultTarget::Instrument(kPages)).Times(4),
+         "100000_20240305_1407.DataLog", true, "Saved as "},
+        {"the fifth failure gives up, what came is kept apart", 7,
+         SimFault::BadCrc().For(FaultTarget::Instrument(kPages)).PassFirst(10).Times(5),
+         "100000_20240305_1407_partial.DataLog", false,
+         "Show Data Memory: Communication Error. The download broke off after 70 of 256 pages. "
+         "What came was saved as "},
+        {"one request: a reply that fails its check is kept apart", 0,
+         SimFault::BadCrc().For(FaultTarget::Instrument(kPages)),
+         "100000_20240305_1407_partial.DataLog", false,
+         "Show Data Memory: Communication Error. All 255 pages came, but the reply failed its "
+         "check. What came was saved as "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,19 +160,21 @@ TEST_F(ShowDataMemory, FailedDownloads) {
 
         const QStringList files =
             QDir(QString::fromStdString(DataLogFolder())).entryList({"*.DataLog"}, QDir::Files);
-        EXPECT_EQ(files.size(), c.fileWritten ? 1 : 0);
+        EXPECT_EQ(files, QStringList{c.fileLeft});
         EXPECT_EQ(handOvers_.size(), c.viewerOpened ? 1u : 0u);
         const QString status = main_->StatusBar()->ActionText().mid(10);
         EXPECT_TRUE(status.startsWith(c.status)) << status.toStdString();
-        if (c.fileWritten) {
-            EXPECT_TRUE(status.endsWith(files.value(0))) << status.toStdString();
-        }
+        EXPECT_TRUE(status.endsWith(files.value(0))) << status.toStdString();
         if (c.viewerOpened) {
             EXPECT_EQ(MessageTexts(), (std::vector<QString>{"Load new Data?"}));
         } else {
-            ASSERT_EQ(MessageTexts(),
-                      (std::vector<QString>{"Load new Data?", "Communication Error."}));
+            // One message, which can run the download again.
+            ASSERT_EQ(messages_.size(), 2u);
+            EXPECT_TRUE(messages_[1].text.startsWith("Communication Error.\n"))
+                << messages_[1].text.toStdString();
             EXPECT_EQ(messages_[1].kind, controls::mtError);
+            EXPECT_EQ(messages_[1].buttons, controls::MsgButton(controls::mbRetry) |
+                                                controls::MsgButton(controls::mbCancel));
         }
         EXPECT_FALSE(window_->IsBusy());
         EXPECT_FALSE(ui().WaitPanel->isVisible());

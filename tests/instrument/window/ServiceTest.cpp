@@ -150,8 +150,12 @@ TEST_F(ServiceFunctions, DownloadFirstSavesTheMemoryThenClearsIt) {
     EXPECT_EQ(DataLogFiles(), 1u);
     EXPECT_TRUE(handOvers_.empty());
     EXPECT_EQ(messages_.size(), 1u);
-    EXPECT_TRUE(
-        StatusAction().endsWith("Clear Log Data Memory: acknowledged by instrument 100000."));
+    // The status line says where the data went and that the memory was cleared.
+    const QString saved = QDir::toNativeSeparators(
+        QDir(QString::fromStdString(DataLogFolder())).filePath("100000_20240305_1407.DataLog"));
+    EXPECT_TRUE(StatusAction().endsWith("Clear Log Data Memory: the data memory was saved as " +
+                                        saved + ", then cleared by instrument 100000."))
+        << StatusAction().toStdString();
 
     // Saved (and emptied) since the read: the question is a plain Yes/No, and No sends nothing.
     const size_t again = Mark();
@@ -179,7 +183,10 @@ TEST_F(ServiceFunctions, AFailedDownloadFirstDoesNotClear) {
     ClickAnswering(kServices[3], controls::mrYes);
     EXPECT_EQ(Commands(mark), (std::vector<uint8_t>{kPages}));
     ASSERT_EQ(MessageTexts().size(), 2u);
-    EXPECT_EQ(MessageTexts()[1], "Communication Error.");
+    EXPECT_TRUE(MessageTexts()[1].startsWith("Communication Error.\nNo page of the data memory "
+                                             "came (0 of 255 pages)."))
+        << MessageTexts()[1].toStdString();
+    EXPECT_EQ(DataLogFiles(), 0u);
     EXPECT_TRUE(
         StatusAction().endsWith("Clear Log Data Memory: not cleared, the download failed."));
 }

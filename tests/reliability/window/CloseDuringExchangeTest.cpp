@@ -176,7 +176,9 @@ class Session {
     std::vector<QString> gone_;
     Result result_;
     controls::ScopedMsgDlgHandler messages_{[this](const controls::MsgDlgRequest& r) -> int16_t {
-        result_.messages.push_back(r.text);
+        // A message that names a saved file names it in this session's own folder.
+        result_.messages.push_back(QString(r.text).replace(
+            QDir::toNativeSeparators(dir_.path()), QStringLiteral("<folder>")));
         WhileShown(r.text);
         // "Load new Data?" is answered Yes; every other message has only OK.
         return r.buttons == controls::kMbYesNo ? controls::mrYes : controls::mrOk;
