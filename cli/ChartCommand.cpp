@@ -1,7 +1,5 @@
 #include "cli/ChartCommand.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QSize>
 #include <QString>
 #include <charconv>
@@ -10,6 +8,10 @@
 #include <optional>
 #include <tuple>
 
+#include "cli/ExitStatus.h"
+#include "cli/GuiContext.h"
+#include "cli/Messages.h"
+#include "cli/OutputFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "viewer/chart/ChartExport.h"
@@ -23,7 +25,8 @@ namespace tw::cli {
 namespace {
 
 constexpr const char* kName = "chart";
-constexpr const char* kUsage = "chart FILE --session K -o OUT.png|.pdf|.svg [--width W --height H]";
+constexpr const char* kUsage =
+    "chart FILE --session K -o OUT.png|.pdf|.svg [--force] [--width W --height H]";
 constexpr const char* kSummary = "draw session K's chart (PDF: a print on an A4 page)";
 constexpr int kDefaultWidth = 1600;
 constexpr int kDefaultHeight = 900;
@@ -39,6 +42,7 @@ struct Options {
     std::optional<std::string> width;
     std::optional<std::string> height;
     std::optional<std::string> settingsPath;
+    bool force = false;
 };
 
 Options Parse(const std::vector<std::string>& args) {
@@ -71,6 +75,8 @@ Options Parse(const std::vector<std::string>& args) {
             optionsDone = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--force") {
+            o.force = true;
         } else if (a == "--simulator") {
             // A program-wide option; drawing a file needs no box.
         } else if (a == "--password-file") {
@@ -104,33 +110,10 @@ std::optional<int> ParseNumber(const std::string& text) {
 }
 
 int UsageError(std::ostream& err, const std::string& message) {
-    err << "tarnwick-cli " << kName << ": " << message << "\n"
-        << "Usage: tarnwick-cli " << kUsage << "\n";
-    return 2;
+    Message(err, kName) << message << "\n"
+                        << "Usage: tarnwick-cli " << kUsage << "\n";
+    return kExitUsage;
 }
-
-// Qt needs an application object for fonts and painting. Without a display (a server, a CI
-// job) the offscreen platform serves, unless the user picked a platform himself.
-class GuiContext {
-  public:
-    GuiContext() {
-        if (QCoreApplication::instance() != nullptr) return;
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-            qEnvironmentVariableIsEmpty("DISPLAY") &&
-            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-#endif
-        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-    }
-
-  private:
-    int argc_ = 1;
-    char name_[16] = "tarnwick-cli";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QGuiApplication> app_;
-};
 
 }  // namespace
 
@@ -150,7 +133,9 @@ int RunChartCommand(const std::string& name, const std::vector<std::string>& arg
             << "Options:\n"
                "  --session K        the session to draw, counted from 1 in the order of the\n"
                "                     session list (tarnwick-cli sessions FILE)\n"
-               "  -o OUT             the picture to write; its extension picks the format\n"
+               "  -o, --output OUT   the picture to write; its extension picks the format\n"
+               "  --force            replace OUT when it exists (without it the chart is\n"
+               "                     refused and nothing is written)\n"
                "  --width W          picture width in pixels, "
             << kMinSide << " to " << kMaxSide << " (default " << kDefaultWidth
             << ")\n"
@@ -192,18 +177,20 @@ int RunChartCommand(const std::string& name, const std::vector<std::string>& arg
         settingsPath = *o.settingsPath;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(PathFromUtf8(settingsPath), ec)) {
-            err << "tarnwick-cli: settings file '" << settingsPath << "' not found\n";
-            return 2;
+            Message(err, kName) << "settings file '" << settingsPath << "' not found\n";
+            return kExitUsage;
         }
     }
     const ProgramSettings settings = ReadProgramSettings(settingsPath);
+    // A picture that must not be written is refused before anything is read or drawn.
+    if (auto refused = CheckOutputFile(kName, *o.output, o.force, err)) return *refused;
 
     const std::string& file = o.files.front();
     std::vector<uint8_t> bytes;
     std::string error;
     if (!viewer::ReadDataLogFile(file, bytes, error)) {
-        err << "tarnwick-cli: " << error << "\n";
-        return 1;
+        Message(err, kName) << error << "\n";
+        return kExitFailure;
     }
     const viewer::SessionModel model(viewer::ParseDataLog(std::move(bytes)));
     if (session > model.SessionCount()) {
@@ -225,24 +212,24 @@ int RunChartCommand(const std::string& name, const std::vector<std::string>& arg
         c.titleLines.push_back(std::move(line));
     }
 
-    GuiContext gui;
+    GuiContext gui(kName, err);
     QString why;
+    // The picture is written under a temporary name and renamed over OUT when complete.
     if (!chart::ExportChart(c, output, size, &why)) {
-        err << "tarnwick-cli: " << why.toStdString() << "\n";
-        return 1;
+        Message(err, kName) << why.toStdString() << "\n";
+        return kExitFailure;
     }
     out << *o.output << "\n";
     // The chart shows what the file decodes to; what looks wrong with the file goes to stderr.
     for (const viewer::FileWarning& w : viewer::CheckDataLog(model.Log())) {
-        err << "tarnwick-cli: warning: " << w.text << "\n";
+        Message(err, kName) << "warning: " << w.text << "\n";
     }
     return 0;
 }
 
 void PrintChartCommandsHelp(std::ostream& out) {
-    std::string usage = "chart FILE --session K -o OUT";
-    if (usage.size() < 30) usage.resize(30, ' ');
-    out << "  " << usage << " " << kSummary << "\n";
+    // The synopsis is longer than the column: the summary goes on the next line.
+    out << "  chart FILE --session K -o OUT [--force]\n" << std::string(33, ' ') << kSummary << "\n";
 }
 
 }  // namespace tw::cli

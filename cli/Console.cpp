@@ -81,6 +81,11 @@ bool ReadLineWithoutEcho(const char* prompt, const Console& console, std::string
         // The Enter key of the hidden line is not seen either.
         if (console.isTerminal) err << "\n";
     }
+    // Input that is no terminal (a pipe, a file) shows no Enter key after the prompt either: the
+    // prompt's line is ended here, so that what follows (the output on the same screen, a
+    // message, the next prompt) does not run on after "Password: ". A terminal's line was ended
+    // above.
+    if (!console.isTerminal) err << "\n";
     DropCarriageReturn(line);
     return ok;
 }

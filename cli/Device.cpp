@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <ostream>
 
+#include "cli/Messages.h"
 #include "platform/ProgramFolder.h"
-
 #include "shell/core/BoxStartup.h"
 
 namespace tw::cli {
@@ -26,23 +26,23 @@ Device::~Device() {
     link_->FreeBoxDriver();
 }
 
-bool LoadSettingsFile(const std::optional<std::string>& path, ProgramSettings& settings,
-                      std::ostream& err) {
+bool LoadSettingsFile(const std::string& command, const std::optional<std::string>& path,
+                      ProgramSettings& settings, std::ostream& err) {
     if (!path) {
         settings = ReadProgramSettings(DefaultSettingsPath());
         return true;
     }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(PathFromUtf8(*path), ec)) {
-        err << "tarnwick-cli: settings file '" << *path << "' not found\n";
+        Message(err, command) << "settings file '" << *path << "' not found\n";
         return false;
     }
     settings = ReadProgramSettings(*path);
     return true;
 }
 
-std::unique_ptr<Device> OpenDevice(bool simulator, const ProgramSettings& settings,
-                                   std::ostream& err) {
+std::unique_ptr<Device> OpenDevice(const std::string& command, bool simulator,
+                                   const ProgramSettings& settings, std::ostream& err) {
     DeviceParts parts;
     if (MakeDevicePartsHook) {
         parts = MakeDevicePartsHook(simulator);
@@ -55,7 +55,7 @@ std::unique_ptr<Device> OpenDevice(bool simulator, const ProgramSettings& settin
         std::make_unique<Device>(std::move(parts.clock), std::move(parts.drivers), settings, err);
     const shell::BoxStartupResult started = shell::StartBox(device->link());
     if (!started.boxReady) {
-        err << started.message << "\n";
+        Message(err, command) << started.message << "\n";
         if (!started.detail.empty()) err << started.detail << "\n";
         return nullptr;
     }

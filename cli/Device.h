@@ -30,9 +30,9 @@ class Device {
 };
 
 // Reads the settings file: the one named with --settings, which must exist (false and a message
-// otherwise), or the program's default one, whose absence gives the defaults.
-bool LoadSettingsFile(const std::optional<std::string>& path, ProgramSettings& settings,
-                      std::ostream& err);
+// of `command` otherwise), or the program's default one, whose absence gives the defaults.
+bool LoadSettingsFile(const std::string& command, const std::optional<std::string>& path,
+                      ProgramSettings& settings, std::ostream& err);
 
 // What OpenDevice starts: the clock and the box drivers.
 struct DeviceParts {
@@ -43,10 +43,10 @@ struct DeviceParts {
 // parts, the simulator or the real backends.
 extern std::function<DeviceParts(bool simulator)> MakeDevicePartsHook;
 
-// Opens the box. On failure writes "Error loading FTD2XX.DLL!" or "Interface Box not found!"
-// (with the backend's reason, when it has one, on a second line) to `err` and returns null.
-// The link's debug lines go to `err` when the settings' Debug is on.
-std::unique_ptr<Device> OpenDevice(bool simulator, const ProgramSettings& settings,
-                                   std::ostream& err);
+// Opens the box. On failure writes the message of `command` "Error loading FTD2XX.DLL!" or
+// "Interface Box not found!" (with the backend's reason, when it has one, on a second line) to
+// `err` and returns null. The link's debug lines go to `err` when the settings' Debug is on.
+std::unique_ptr<Device> OpenDevice(const std::string& command, bool simulator,
+                                   const ProgramSettings& settings, std::ostream& err);
 
 }  // namespace tw::cli

@@ -15,6 +15,7 @@
 #include "cli/Device.h"
 #include "cli/DownloadTarget.h"
 #include "cli/ExitStatus.h"
+#include "cli/Messages.h"
 #include "cli/OptionWords.h"
 #include "instrument/core/Commands.h"
 #include "instrument/core/Download.h"
@@ -38,6 +39,7 @@ using namespace tw::instrument;
 // Options
 
 struct Options {
+    std::string command;  // the command's name, for its messages
     bool help = false;
     bool simulator = false;
     std::optional<std::string> settingsPath;
@@ -243,14 +245,15 @@ bool ObtainPassword(const Options& o, const Console& console, bool confirm, std:
     if (o.passwordFile) {
         std::ifstream file(PathFromUtf8(*o.passwordFile), std::ios::binary);
         if (!file) {
-            err << "tarnwick-cli: cannot read the password file '" << *o.passwordFile << "'\n";
+            Message(err, o.command)
+                << "cannot read the password file '" << *o.passwordFile << "'\n";
             return false;
         }
         std::getline(file, password);
         if (!password.empty() && password.back() == '\r') password.pop_back();
     } else {
         if (!ReadLineWithoutEcho("Password: ", console, password, err)) {
-            err << "tarnwick-cli: no password given\n";
+            Message(err, o.command) << "no password given\n";
             return false;
         }
         // Typed blind, a password is asked twice; a pipe brings it once.
@@ -261,13 +264,13 @@ bool ObtainPassword(const Options& o, const Console& console, bool confirm, std:
             WipeString(again);
             if (!same) {
                 WipeString(password);
-                err << "tarnwick-cli: the two passwords differ\n";
+                Message(err, o.command) << "the two passwords differ\n";
                 return false;
             }
         }
     }
     if (password.empty()) {
-        err << "tarnwick-cli: the password is empty\n";
+        Message(err, o.command) << "the password is empty\n";
         return false;
     }
     return true;
@@ -278,7 +281,8 @@ bool ObtainPassword(const Options& o, const Console& console, bool confirm, std:
 bool RequireLevel2(const Options& o, const Console& console, const ProgramSettings& settings,
                    std::ostream& err) {
     if (settings.passwordLevel2Hash.empty()) {
-        err << "tarnwick-cli: this needs access level 2, and the settings file holds no "
+        Message(err, o.command)
+            << "this needs access level 2, and the settings file holds no "
                "PasswordLevel2 in section [Access] (see 'tarnwick-cli hash-password')\n";
         return false;
     }
@@ -288,7 +292,9 @@ bool RequireLevel2(const Options& o, const Console& console, const ProgramSettin
         AccessLevelForPassword(password, settings.passwordLevel1Hash, settings.passwordLevel2Hash);
     WipeString(password);
     if (level == 2) return true;
-    err << (level == 0 ? "Invalid value for password." : "Access level 2 is required.") << "\n";
+    Message(err, o.command) << (level == 0 ? "Invalid value for password."
+                                           : "Access level 2 is required.")
+                            << "\n";
     return false;
 }
 
@@ -332,19 +338,16 @@ std::string ClockText(const InstrumentFields& f) {
     return "20" + f.d[5] + "-" + f.d[4] + "-" + f.d[3] + " " + f.d[1] + ":" + f.d[2];
 }
 
-void ReportFailure(const Outcome& outcome, std::ostream& err) {
+void ReportFailure(const std::string& command, const Outcome& outcome, std::ostream& err) {
     // The command line reports every failure, also those the window leaves to its debug log.
-    std::string text = outcome.HasMessage() ? outcome.message : kCommunicationError;
-    for (char& c : text) {
-        if (c == '\r') c = '\n';
-    }
-    err << text << "\n";
+    MessageLines(err, command, outcome.HasMessage() ? outcome.message : kCommunicationError);
 }
 
 // ---------------------------------------------------------------------------------------------
 // A command's run: settings, folders and the open device.
 
 struct Session {
+    std::string command;  // the command's name, for its messages
     ProgramSettings settings;
     std::unique_ptr<Device> device;
     std::unique_ptr<InstrumentContext> context;
@@ -361,7 +364,7 @@ std::optional<int> StartSession(const Options& o, Session& s, std::ostream& err)
     const std::string dataLog = folders.DataLogFolder();
     EnsureFolder(work);
     EnsureFolder(dataLog);
-    s.device = OpenDevice(o.simulator, s.settings, err);
+    s.device = OpenDevice(o.command, o.simulator, s.settings, err);
     if (!s.device) return kExitFailure;
     s.context = std::make_unique<InstrumentContext>(
         InstrumentContext{s.device->link(), work, dataLog, s.settings.readPageCount});
@@ -374,7 +377,7 @@ std::optional<int> StartSession(const Options& o, Session& s, std::ostream& err)
 int RunIdentity(Session& s, std::ostream& out, std::ostream& err) {
     auto record = std::make_unique<TCQelMsgRecord>();
     if (!SendCommand(s.device->link(), *record, 0, Cmd::ReadIdentity)) {
-        ReportFailure(CommunicationFailure(), err);
+        ReportFailure(s.command, CommunicationFailure(), err);
         return kExitFailure;
     }
     const IdentityReply id = DecodeIdentity(record->DataBuf.data());
@@ -393,7 +396,7 @@ int RunBoxVersion(Session& s, std::ostream& out, std::ostream& err) {
     record->Command = kBoxReadVersion;
     record->PayloadCount = 0;
     if (!RunBoxRequest(s.device->link(), *record)) {
-        err << "Error reading Version\n";
+        Message(err, s.command) << "Error reading Version\n";
         return kExitFailure;
     }
     out << "Version: " << static_cast<int>(record->ReplyBuf[6]) << "."
@@ -465,7 +468,7 @@ void PrintSettingsJson(const InstrumentState& st, std::ostream& out) {
 int RunReadSettings(const Options& o, Session& s, std::ostream& out, std::ostream& err) {
     const ReadOutcome read = ReadInstrument(*s.context, s.state, /*withSettingsPage=*/true);
     if (!read.identityRead || !read.completed) {
-        ReportFailure(read.outcome, err);
+        ReportFailure(s.command, read.outcome, err);
         return kExitFailure;
     }
     if (o.json) {
@@ -475,7 +478,7 @@ int RunReadSettings(const Options& o, Session& s, std::ostream& out, std::ostrea
     }
     // The settings were read, but the dump could not be saved.
     if (!read.outcome.ok) {
-        ReportFailure(read.outcome, err);
+        ReportFailure(s.command, read.outcome, err);
         return kExitFailure;
     }
     return kExitOk;
@@ -547,7 +550,7 @@ bool ParseWriteChanges(const Options& o, WriteChanges& ch, std::ostream& err) {
     if (o.date) {
         LocalDateTime d;
         if (!TryStrToDate(*o.date, d)) {
-            err << InvalidDateMessage(*o.date) << "\n";
+            Message(err, o.command) << InvalidDateMessage(*o.date) << "\n";
             return false;
         }
     }
@@ -555,7 +558,7 @@ bool ParseWriteChanges(const Options& o, WriteChanges& ch, std::ostream& err) {
         LocalDateTime t;
         const std::string& v = *o.time;
         if (v.size() != 5 || !TryStrToTime(v, t)) {
-            err << InvalidTimeMessage(v) << "\n";
+            Message(err, o.command) << InvalidTimeMessage(v) << "\n";
             return false;
         }
     }
@@ -642,17 +645,18 @@ int RunWriteSettings(const Options& o, const Console& console, Session& s, std::
 
     const ReadOutcome read = ReadInstrument(*s.context, s.state, /*withSettingsPage=*/true);
     if (!read.identityRead || !read.completed) {
-        ReportFailure(read.outcome, err);
+        ReportFailure(s.command, read.outcome, err);
         return kExitFailure;
     }
-    if (!read.outcome.ok) ReportFailure(read.outcome, err);  // dump not saved; settings were read
+    if (!read.outcome.ok)
+        ReportFailure(s.command, read.outcome, err);  // dump not saved; settings were read
 
     const InstrumentState before = s.state;
     ApplyWriteChanges(o, changes, s.state);
     // Fix the clock values now, so what is printed is exactly what is sent.
     const PreparedWrite prepared = PrepareWrite(s.state, o.pcClock, s.device->link().clock());
     if (!prepared.outcome.ok) {
-        ReportFailure(prepared.outcome, err);
+        ReportFailure(s.command, prepared.outcome, err);
         return kExitUsage;
     }
     if (PrintDifferences(before, prepared.commands, out) == 0) {
@@ -662,7 +666,7 @@ int RunWriteSettings(const Options& o, const Console& console, Session& s, std::
 
     const WriteOutcome written = WriteInstrument(*s.context, s.state, /*usePcDate=*/false);
     if (!written.outcome.ok) {
-        ReportFailure(written.outcome, err);
+        ReportFailure(s.command, written.outcome, err);
         return kExitFailure;
     }
     out << "Settings written; the instrument clock was set to " << written.clockSent << ".\n";
@@ -708,18 +712,18 @@ int RunService(const std::string& name, const Options& o, const Console& console
     // serial number the question names.
     const ReadOutcome read = ReadInstrument(*s.context, s.state, /*withSettingsPage=*/false);
     if (!read.completed) {
-        ReportFailure(read.outcome, err);
+        ReportFailure(s.command, read.outcome, err);
         return kExitFailure;
     }
     if (ask && !AskYesNo(std::string(command.question) + " with serial number " +
                              s.state.fields.serialId + "?",
                          console, err)) {
-        err << "Cancelled: the instrument was not changed.\n";
+        Message(err, name) << "Cancelled: the instrument was not changed.\n";
         return kExitFailure;
     }
     const ServiceOutcome result = RunServiceFunction(*s.context, s.state, command.function);
     if (!result.outcome.ok) {
-        ReportFailure(result.outcome, err);
+        ReportFailure(s.command, result.outcome, err);
         return kExitFailure;
     }
     out << command.caption << ": acknowledged by the instrument.\n";
@@ -735,7 +739,7 @@ int RunDownload(const Options& o, const Console& console, Session& s, std::ostre
     if (auto failed = StartSession(o, s, err)) return *failed;
     const ReadOutcome read = ReadInstrument(*s.context, s.state, /*withSettingsPage=*/false);
     if (!read.completed) {
-        ReportFailure(read.outcome, err);
+        ReportFailure(s.command, read.outcome, err);
         return kExitFailure;
     }
     // Pages, per cent and time left on one line that rewrites itself, for a person watching.
@@ -759,7 +763,7 @@ int RunDownload(const Options& o, const Console& console, Session& s, std::ostre
         return kExitFailure;
     }
     if (!result.outcome.ok) {
-        ReportFailure(result.outcome, err);
+        ReportFailure(s.command, result.outcome, err);
         return kExitFailure;
     }
     return kExitOk;
@@ -809,6 +813,7 @@ int RunDeviceCommand(const std::string& name, const std::vector<std::string>& ar
         return kExitUsage;
     }
     Options o;
+    o.command = name;
     if (!ParseOptions(*cmd, args, o, err)) {
         err << "Try 'tarnwick-cli " << name << " --help'.\n";
         return kExitUsage;
@@ -820,7 +825,8 @@ int RunDeviceCommand(const std::string& name, const std::vector<std::string>& ar
     if (name == "hash-password") return RunHashPassword(o, console, out, err);
 
     Session s;
-    if (!LoadSettingsFile(o.settingsPath, s.settings, err)) return kExitUsage;
+    s.command = name;
+    if (!LoadSettingsFile(name, o.settingsPath, s.settings, err)) return kExitUsage;
     if (name == "write-settings") return RunWriteSettings(o, console, s, out, err);
     if (ServiceCommands().count(name) != 0) return RunService(name, o, console, s, out, err);
     if (name == "download") return RunDownload(o, console, s, out, err);

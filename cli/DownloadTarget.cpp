@@ -49,7 +49,7 @@ std::optional<int> CheckDownloadTarget(const std::string& path, bool replace, st
     }
     // A symbolic link counts as a file of that name, also when it points nowhere.
     if (!replace && fs::exists(fs::symlink_status(target, ec))) {
-        err << instrument::FileExistsMessage(path) << "\nUse --force to replace it.\n";
+        err << kCommand << instrument::FileExistsMessage(path) << "\nUse --force to replace it.\n";
         return kExitUsage;
     }
     return std::nullopt;

@@ -5,7 +5,12 @@
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <sstream>
 
+#include "cli/ExitStatus.h"
+#include "cli/Messages.h"
+#include "cli/OptionWords.h"
+#include "cli/OutputFile.h"
 #include "viewer/core/DataLog.h"
 #include "viewer/core/DateText.h"
 #include "viewer/core/EventLog.h"
@@ -26,16 +31,33 @@ struct CommandInfo {
     const char* name;
     const char* usage;  // after "tarnwick-cli "
     const char* summary;
+    bool takesSession = false;    // --session K
+    const char* formatHelp = "";  // the --help lines of its format options
+    bool writesFile = false;      // -o OUT and --force
 };
 
-constexpr CommandInfo kCommands[] = {
+constexpr const char* kSessionHelp =
+    "  --session K        session K only, numbered as 'tarnwick-cli sessions' lists them\n";
+constexpr const char* kOutputHelp =
+    "  -o, --output OUT   write into the file OUT instead of standard output, and print its\n"
+    "                     name (written under a temporary name, renamed when complete)\n"
+    "  --force            replace OUT when it exists (without it nothing is written)\n";
+
+const CommandInfo kCommands[] = {
     {"events", "events FILE", "print the event log"},
     {"sessions", "sessions FILE", "list sessions: caption, start, duration, name"},
-    {"minutes", "minutes FILE [--session K]", "print the minute data lines (of session K only)"},
+    {"minutes", "minutes FILE [--session K]", "print the minute data lines (of session K only)",
+     true},
     {"hexdump", "hexdump FILE", "print the hex dump of the data memory image"},
     {"header", "header FILE", "print serial, upload time, cumulative values"},
-    {"export", "export FILE (--csv | --json)", "export minutes as CSV or everything as JSON"},
-    {"summary", "summary FILE [--session K] [--json]", "summarise sessions: air used, alarms"},
+    {"export", "export FILE (--csv | --json) [-o OUT [--force]]",
+     "export minutes as CSV or everything as JSON", false,
+     "  --csv              the minute data lines of every session as CSV\n"
+     "  --json             everything as JSON: header, sessions, minutes, events\n",
+     true},
+    {"summary", "summary FILE [--session K] [--json] [-o OUT [--force]]",
+     "summarise sessions: air used, alarms", true,
+     "  --json             a JSON array with one object per session\n", true},
 };
 
 const CommandInfo* Find(const std::string& name) {
@@ -53,9 +75,12 @@ struct Parsed {
     std::optional<std::string> session;  // minutes, summary --session K
     bool csv = false;
     bool json = false;
+    std::optional<std::string> output;  // export, summary -o OUT: the file instead of stdout
+    bool force = false;                 // an existing OUT is replaced
 };
 
-Parsed Parse(const std::string& command, const std::vector<std::string>& args) {
+Parsed Parse(const CommandInfo& info, const std::vector<std::string>& args) {
+    const std::string command = info.name;
     Parsed p;
     bool optionsDone = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -72,19 +97,27 @@ Parsed Parse(const std::string& command, const std::vector<std::string>& args) {
             // A program-wide option; file commands need no box.
         } else if (a == "--settings" || a == "--password-file") {
             ++i;  // program-wide options with a value
-        } else if ((command == "minutes" || command == "summary") && a == "--session") {
+        } else if (info.takesSession && a == "--session") {
             if (i + 1 >= args.size()) {
                 p.error = "option --session needs a session number";
                 return p;
             }
             p.session = args[++i];
-        } else if ((command == "minutes" || command == "summary") &&
-                   a.rfind("--session=", 0) == 0) {
+        } else if (info.takesSession && a.rfind("--session=", 0) == 0) {
             p.session = a.substr(10);
         } else if (command == "export" && a == "--csv") {
             p.csv = true;
         } else if ((command == "export" || command == "summary") && a == "--json") {
             p.json = true;
+        } else if (const OptionWord o = SplitOptionWord(a);
+                   info.writesFile && (o.name == "-o" || o.name == "--output")) {
+            p.output = TakeOptionValue(o, args, i);
+            if (!p.output) {
+                p.error = "option " + o.name + " needs a file name";
+                return p;
+            }
+        } else if (info.writesFile && a == "--force") {
+            p.force = true;
         } else {
             p.error = "unknown option '" + a + "'";
             return p;
@@ -95,6 +128,8 @@ Parsed Parse(const std::string& command, const std::vector<std::string>& args) {
         p.error = p.files.empty() ? "missing FILE" : "only one FILE can be given";
     } else if (command == "export" && p.csv == p.json) {
         p.error = "choose one of --csv and --json";
+    } else if (p.force && !p.output) {
+        p.error = "--force replaces the file of -o OUT; without -o there is none";
     }
     return p;
 }
@@ -186,12 +221,15 @@ int RunFileCommand(const std::string& name, const std::vector<std::string>& args
         err << "tarnwick-cli: unknown command '" << name << "'\n";
         return 2;
     }
-    const Parsed p = Parse(name, args);
+    const Parsed p = Parse(*info, args);
     if (!p.error.empty()) return UsageError(err, *info, p.error);
     if (p.help) {
         PrintUsage(out, *info);
         out << "  " << info->summary << "\n";
-        return 0;
+        if (info->takesSession) out << kSessionHelp;
+        out << info->formatHelp;
+        if (info->writesFile) out << kOutputHelp;
+        return kExitOk;
     }
     if (p.session) {
         // Checked before reading so a malformed number is reported without touching the file.
@@ -203,13 +241,21 @@ int RunFileCommand(const std::string& name, const std::vector<std::string>& args
         }
     }
 
+    // An output file that must not be written is refused before the DataLog is read.
+    if (p.output) {
+        if (auto refused = CheckOutputFile(name, *p.output, p.force, err)) return *refused;
+    }
+
     const std::string& file = p.files.front();
     std::vector<uint8_t> bytes;
     std::string error;
     if (!viewer::ReadDataLogFile(file, bytes, error)) {
-        err << "tarnwick-cli: " << error << "\n";
-        return 1;
+        Message(err, name) << error << "\n";
+        return kExitFailure;
     }
+    // With -o the output is made in memory and written as the file in one step at the end.
+    std::ostringstream buffer;
+    std::ostream& target = p.output ? buffer : out;
     viewer::DataLog log = viewer::ParseDataLog(std::move(bytes));
     // A file that decodes is printed as it decodes; what looks wrong with it goes to stderr once
     // the output is written, where a terminal shows it last.
@@ -219,11 +265,11 @@ int RunFileCommand(const std::string& name, const std::vector<std::string>& args
     // The hex dump, the header and the event log need no session model; they are written
     // straight from the file so a large file costs no more memory than itself.
     if (name == "events") {
-        viewer::WriteEventLog(out, log);
+        viewer::WriteEventLog(target, log);
     } else if (name == "hexdump") {
-        viewer::WriteHexDump(out, log);
+        viewer::WriteHexDump(target, log);
     } else if (name == "header") {
-        PrintHeader(out, log);
+        PrintHeader(target, log);
     } else {
         const SessionModel model(std::move(log));
         // The sessions --session K names (numbered as the session list numbers them): K alone,
@@ -241,9 +287,9 @@ int RunFileCommand(const std::string& name, const std::vector<std::string>& args
             end = *k;
         }
         if (name == "sessions") {
-            PrintSessions(out, model);
+            PrintSessions(target, model);
         } else if (name == "minutes") {
-            viewer::ChunkedWriter w(out);
+            viewer::ChunkedWriter w(target);
             for (std::size_t i = first; i < end; ++i) PrintMinutes(w, model.SessionAt(i));
         } else if (name == "summary") {
             std::vector<viewer::SessionSummary> summaries;
@@ -251,37 +297,46 @@ int RunFileCommand(const std::string& name, const std::vector<std::string>& args
                 summaries.push_back(viewer::Summarise(model, i));
             }
             if (p.json) {
-                viewer::WriteSummariesJson(out, summaries);
+                viewer::WriteSummariesJson(target, summaries);
             } else {
-                viewer::ChunkedWriter w(out);
+                viewer::ChunkedWriter w(target);
                 for (std::size_t i = 0; i < summaries.size(); ++i) {
                     if (i > 0) w.Put('\n');
                     PrintSummary(w, first + i + 1, summaries[i]);
                 }
             }
         } else if (p.csv) {
-            viewer::WriteCsv(out, model);
+            viewer::WriteCsv(target, model);
         } else {
-            viewer::WriteJson(out, model);
+            viewer::WriteJson(target, model);
         }
+    }
+    if (p.output) {
+        const std::string text = buffer.str();
+        const int status = WriteOutputFile(
+            name, *p.output, std::vector<uint8_t>(text.begin(), text.end()), p.force, err);
+        if (status != kExitOk) return status;
+        out << *p.output << "\n";
     }
     out.flush();
     if (!out) {
-        err << "tarnwick-cli: cannot write the output";
+        Message(err, name) << "cannot write the output";
         if (errno != 0) err << ": " << std::strerror(errno);
         err << "\n";
-        return 1;
+        return kExitFailure;
     }
     for (const viewer::FileWarning& w : warnings) {
-        err << "tarnwick-cli: warning: " << w.text << "\n";
+        Message(err, name) << "warning: " << w.text << "\n";
     }
-    return 0;
+    return kExitOk;
 }
 
 void PrintFileCommandsHelp(std::ostream& out) {
     for (const CommandInfo& c : kCommands) {
         std::string usage = c.usage;
-        if (usage.size() < 30) usage.resize(30, ' ');
+        // A long synopsis has its summary on the next line, in the summaries' column.
+        usage.resize(std::max<std::size_t>(usage.size(), 30), ' ');
+        if (usage.size() > 30) usage = std::string(c.usage) + "\n" + std::string(32, ' ');
         out << "  " << usage << " " << c.summary << "\n";
     }
 }

@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "cli/ExitStatus.h"
+#include "cli/Messages.h"
 #include "cli/OptionWords.h"
+#include "cli/OutputFile.h"
 #include "instrument/core/AtomicFile.h"
 #include "instrument/core/DataLogWriter.h"
 #include "link/Clock.h"
@@ -22,12 +24,12 @@
 #include "platform/Settings.h"
 #endif
 #if defined(TW_WITH_CHART) && defined(TW_WITH_ARCHIVE)
-#include <QGuiApplication>
 #include <fstream>
 #include <iterator>
 #include <map>
 
 #include "platform/DateFormat.h"
+#include "cli/GuiContext.h"
 #include "viewer/chart/IncidentReport.h"
 #define TW_INCIDENT_PDF 1
 #endif
@@ -38,10 +40,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char kUsage[] =
+constexpr const char kIncidentUsage[] =
     "Usage: tarnwick-cli incident --from \"yyyy-mm-dd hh:mm\" --to \"yyyy-mm-dd hh:mm\"\n"
     "           [--database URL | FILE...] [--serial S]... [--name TEXT]...\n"
-    "           [--offset SERIAL=MINUTES]... [--csv | --minutes-csv | -o REPORT.pdf]\n"
+    "           [--offset SERIAL=MINUTES]... [--csv | --minutes-csv |\n"
+    "           -o REPORT.pdf [--force]]\n"
     "  Every session that overlaps the window (from, up to but not including, to), one line\n"
     "  each, by start and serial number: serial, name, start hh:mm, end hh:mm, start psi,\n"
     "  lowest psi, end psi, alarms (TAB-separated; figures of the whole session).\n"
@@ -54,13 +57,26 @@ constexpr const char kUsage[] =
     "                    clock flags and each alarm's first time\n"
     "  --minutes-csv     the minute data of the window, aligned: a line per minute, pressure\n"
     "                    and alarms of every session\n"
-    "  -o REPORT.pdf     the report as PDF: window, chart, table, offsets, clock flags, the\n"
-    "                    sources with their SHA-256, when, where and by whom it was made (an\n"
-    "                    existing file is not replaced)\n"
+    "  -o, --output REPORT.pdf\n"
+    "                    the report as PDF: window, chart, table, offsets, clock flags, the\n"
+    "                    sources with their SHA-256, when, where and by whom it was made\n"
+    "  --force           replace REPORT.pdf when it exists (without it the report is refused\n"
+    "                    and nothing is written)\n";
+
+constexpr const char kDemoUsage[] =
     "Usage: tarnwick-cli incident-demo FOLDER [--instruments N] [--clock-off MINUTES]\n"
-    "           [--seed N]\n"
+    "           [--seed N] [--force]\n"
     "  Writes a simulated incident (N apparatus, 6 by default, from 2026-03-14 23:40 across\n"
-    "  midnight; the last apparatus' clock off by MINUTES) as DataLog files into FOLDER.\n";
+    "  midnight; the last apparatus' clock off by MINUTES) as DataLog files into FOLDER.\n"
+    "  --instruments N   the number of apparatus, 1 to 12\n"
+    "  --clock-off MIN   how far the last apparatus' clock is off, in minutes\n"
+    "  --seed N          the simulator's seed: the same seed gives the same files\n"
+    "  --force           replace files of the same names in FOLDER (without it nothing is\n"
+    "                    written when one exists)\n";
+
+const char* UsageOf(const std::string& command) {
+    return command == "incident-demo" ? kDemoUsage : kIncidentUsage;
+}
 
 enum class Output { Table, Csv, MinutesCsv };
 
@@ -71,6 +87,7 @@ struct Args {
     std::vector<std::string> files, serials, names;
     std::vector<std::string> offsets;
     Output output = Output::Table;
+    bool force = false;  // -o REPORT.pdf, incident-demo's files: replace an existing file
     // incident-demo
     std::optional<std::string> instruments, clockOff, seed;
 };
@@ -104,12 +121,14 @@ Args Parse(const std::string& command, const std::vector<std::string>& words) {
             a.help = true;
         } else if (w == "--simulator") {
             // Program-wide; nothing here needs a box.
+        } else if (w == "--force") {
+            a.force = true;
         } else if (o.name == "--password-file") {
             if (!value()) return a;
         } else if (o.name == "--settings") {
             if (!(a.settingsPath = value())) return a;
-        } else if (demo && (o.name == "--instruments" || o.name == "--clock-off" ||
-                            o.name == "--seed")) {
+        } else if (demo &&
+                   (o.name == "--instruments" || o.name == "--clock-off" || o.name == "--seed")) {
             std::optional<std::string>& target = o.name == "--instruments" ? a.instruments
                                                  : o.name == "--clock-off"  ? a.clockOff
                                                                             : a.seed;
@@ -160,6 +179,8 @@ Args Parse(const std::string& command, const std::vector<std::string>& words) {
         a.error = "the window needs --from and --to";
     } else if (a.database && !a.files.empty()) {
         a.error = "either --database or files, not both";
+    } else if (a.force && !a.pdf) {
+        a.error = "--force replaces the file of -o REPORT.pdf; without -o there is none";
     }
     for (const std::string& s : a.serials) {
         if (s.empty() && a.error.empty()) a.error = "--serial needs serial numbers";
@@ -168,12 +189,12 @@ Args Parse(const std::string& command, const std::vector<std::string>& words) {
 }
 
 int UsageError(std::ostream& err, const std::string& command, const std::string& message) {
-    err << "tarnwick-cli " << command << ": " << message << "\n" << kUsage;
+    Message(err, command) << message << "\n" << UsageOf(command);
     return kExitUsage;
 }
 
 int Failure(std::ostream& err, const std::string& command, const std::string& message) {
-    err << "tarnwick-cli " << command << ": " << message << "\n";
+    Message(err, command) << message << "\n";
     return kExitFailure;
 }
 
@@ -279,16 +300,18 @@ void WriteNotes(std::ostream& err, const viewer::Incident& incident) {
     };
     for (const viewer::IncidentRow& r : incident.rows) {
         if (r.OffsetApplied()) {
-            err << "tarnwick-cli incident: " << r.serial << ": times moved by " << r.offsetMinutes
+            Message(err, "incident")
+                << r.serial << ": times moved by " << r.offsetMinutes
                 << " minutes (session recorded at " << when(r.summary.startMinutes) << ")\n";
         }
         if (r.clockInFuture) {
-            err << "tarnwick-cli: warning: " << r.serial << ": the session at "
-                << when(r.startMinutes) << " starts in the future; its clock looks off\n";
+            Message(err, "incident")
+                << "warning: " << r.serial << ": the session at " << when(r.startMinutes)
+                << " starts in the future; its clock looks off\n";
         }
         if (r.clockFarFromOthers) {
-            err << "tarnwick-cli: warning: " << r.serial << ": the session at "
-                << when(r.startMinutes)
+            Message(err, "incident")
+                << "warning: " << r.serial << ": the session at " << when(r.startMinutes)
                 << " starts more than a day away from the others; its clock looks off "
                    "(--offset corrects it)\n";
         }
@@ -298,7 +321,7 @@ void WriteNotes(std::ostream& err, const viewer::Incident& incident) {
     for (const std::string& note : viewer::IncidentNotes(incident, [](int64_t minutes) {
              return viewer::IsoMinute(viewer::InstrumentTime(minutes));
          })) {
-        err << "tarnwick-cli incident: " << note << "\n";
+        Message(err, "incident") << note << "\n";
     }
 }
 
@@ -311,8 +334,8 @@ int RunIncident(const Args& a, std::ostream& out, std::ostream& err,
     if (a.pdf && a.output != Output::Table) {
         return UsageError(err, "incident", "-o and --csv/--minutes-csv exclude each other");
     }
-    if (a.pdf && fs::exists(*a.pdf)) {
-        return Failure(err, "incident", *a.pdf + " exists; it is not replaced");
+    if (a.pdf) {
+        if (auto refused = CheckOutputFile("incident", *a.pdf, a.force, err)) return *refused;
     }
     // The report's sources: each file's digest, or each archived session's download.
     std::vector<viewer::chart::IncidentReportSource> fileSources;
@@ -390,28 +413,15 @@ int RunIncident(const Args& a, std::ostream& out, std::ostream& err,
                       viewer::ClockWithSeconds(now);
         info.workstation = archive::WorkstationName();
         info.user = archive::OperatingSystemUser();
-        // Fonts and painting need an application object; without a display the offscreen
-        // platform serves.
-        std::unique_ptr<QGuiApplication> app;
-        int argc = 1;
-        char name[] = "tarnwick-cli";
-        char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-                qEnvironmentVariableIsEmpty("DISPLAY") &&
-                qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-            }
-            app = std::make_unique<QGuiApplication>(argc, argv);
-        }
+        const GuiContext gui("incident", err);
         if (!viewer::chart::WriteIncidentReportPdf(QString::fromLocal8Bit(a.pdf->c_str()),
                                                    incident, info, error)) {
             return Failure(err, "incident", error);
         }
         out << *a.pdf << "\n";
-        if (incident.rows.empty()) err << "tarnwick-cli incident: no session overlaps the window\n";
+        if (incident.rows.empty()) Message(err, "incident") << "no session overlaps the window\n";
         WriteNotes(err, incident);
-        for (const std::string& w : warnings) err << "tarnwick-cli: warning: " << w << "\n";
+        for (const std::string& w : warnings) Message(err, "incident") << "warning: " << w << "\n";
         return kExitOk;
     }
 #endif
@@ -427,9 +437,9 @@ int RunIncident(const Args& a, std::ostream& out, std::ostream& err,
             break;
     }
     out.flush();
-    if (incident.rows.empty()) err << "tarnwick-cli incident: no session overlaps the window\n";
+    if (incident.rows.empty()) Message(err, "incident") << "no session overlaps the window\n";
     WriteNotes(err, incident);
-    for (const std::string& w : warnings) err << "tarnwick-cli: warning: " << w << "\n";
+    for (const std::string& w : warnings) Message(err, "incident") << "warning: " << w << "\n";
     return kExitOk;
 }
 
@@ -452,11 +462,21 @@ int RunDemo(const Args& a, std::ostream& out, std::ostream& err) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return Failure(err, "incident-demo", folder.string() + ": " + ec.message());
-    for (const IncidentDemoFile& f : IncidentDemoFiles(config)) {
-        const instrument::NewFileResult r = instrument::WriteNewFileAtomically(
-            (folder / f.name).string(), f.bytes, instrument::WhenTaken::Refuse);
-        if (r.error) return Failure(err, "incident-demo", *r.error);
-        out << r.path << "\n";
+    const std::vector<IncidentDemoFile> files = IncidentDemoFiles(config);
+    // Every name is checked before the first file is written, so a refusal writes nothing.
+    for (const IncidentDemoFile& f : files) {
+        if (auto refused =
+                CheckOutputFile("incident-demo", (folder / f.name).string(), a.force, err)) {
+            return *refused;
+        }
+    }
+    for (const IncidentDemoFile& f : files) {
+        const std::string path = (folder / f.name).string();
+        if (const int status = WriteOutputFile("incident-demo", path, f.bytes, a.force, err);
+            status != kExitOk) {
+            return status;
+        }
+        out << path << "\n";
     }
     return kExitOk;
 }
@@ -485,7 +505,7 @@ int RunIncidentCommand(const std::string& command, const std::vector<std::string
     const Args a = Parse(command, args);
     if (!a.error.empty()) return UsageError(err, command, a.error);
     if (a.help) {
-        out << kUsage;
+        out << UsageOf(command);
         return kExitOk;
     }
     if (command == "incident-demo") return RunDemo(a, out, err);
@@ -494,7 +514,8 @@ int RunIncidentCommand(const std::string& command, const std::vector<std::string
 
 void PrintIncidentCommandsHelp(std::ostream& out) {
     out << "  incident --from \"yyyy-mm-dd hh:mm\" --to \"yyyy-mm-dd hh:mm\"\n"
-           "           [--database URL | FILE...] [--serial S]... [--csv | --minutes-csv]\n"
+           "           [--database URL | FILE...] [--serial S]... [--csv | --minutes-csv |\n"
+           "           -o REPORT.pdf [--force]]\n"
            "                                 the sessions of several apparatus in a time window\n"
            "  incident-demo FOLDER           write a simulated incident as DataLog files\n";
 }

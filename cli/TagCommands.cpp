@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/Device.h"
+#include "cli/Messages.h"
 #include "cli/OptionWords.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
@@ -53,7 +54,7 @@ void PrintUsage(std::ostream& out) {
 }
 
 bool UsageError(const std::string& text, std::ostream& err) {
-    err << "tarnwick-cli tag: " << text << "\nTry 'tarnwick-cli tag --help'.\n";
+    Message(err, "tag") << text << "\nTry 'tarnwick-cli tag --help'.\n";
     return false;
 }
 
@@ -129,7 +130,7 @@ void PrintTag(const tagwriter::TagReadOutcome& tag, std::ostream& out) {
 int RunRead(BoxLink& link, std::ostream& out, std::ostream& err) {
     const tagwriter::TagReadOutcome tag = tagwriter::ReadTag(link);
     if (!tag.ok) {
-        err << tag.message << "\n";
+        Message(err, "tag") << tag.message << "\n";
         return kExitFailure;
     }
     PrintTag(tag, out);
@@ -140,22 +141,22 @@ int RunWrite(BoxLink& link, TagKind kind, const std::string& text, std::ostream&
              std::ostream& err) {
     const tagwriter::TagWriteResult r = tagwriter::WriteTagAndReadBack(link, kind, text);
     if (!r.refusal.empty()) {
-        err << r.refusal << "\n";
+        Message(err, "tag") << r.refusal << "\n";
         return kExitUsage;
     }
     int status = kExitOk;
     if (!r.write.ok) {
-        err << r.write.message << "\n";
+        Message(err, "tag") << r.write.message << "\n";
         status = kExitFailure;
     }
     // The tag is read back after a failed write too: it shows what the tag holds now.
     if (!r.readBack->ok) {
-        err << r.readBack->message << "\n";
+        Message(err, "tag") << r.readBack->message << "\n";
         return kExitFailure;
     }
     PrintTag(*r.readBack, out);
     if (status == kExitOk && !r.TagHoldsWritten()) {
-        err << "The tag does not hold what was written.\n";
+        Message(err, "tag") << "The tag does not hold what was written.\n";
         status = kExitFailure;
     }
     return status;
@@ -194,13 +195,13 @@ int RunTagCommand(const std::string& name, const std::vector<std::string>& args,
         // Refuse a text that cannot be written before the box is even opened.
         const tagwriter::TagWriteText text = tagwriter::BuildTagText(*o.kind, o.text);
         if (!text.ok()) {
-            err << text.error << "\n";
+            Message(err, "tag") << text.error << "\n";
             return kExitUsage;
         }
     }
     ProgramSettings settings;
-    if (!LoadSettingsFile(o.settingsPath, settings, err)) return kExitUsage;
-    const std::unique_ptr<Device> device = OpenDevice(o.simulator, settings, err);
+    if (!LoadSettingsFile(name, o.settingsPath, settings, err)) return kExitUsage;
+    const std::unique_ptr<Device> device = OpenDevice(name, o.simulator, settings, err);
     if (!device) return kExitFailure;
     if (o.action == "read") return RunRead(device->link(), out, err);
     return RunWrite(device->link(), *o.kind, o.text, out, err);

@@ -256,7 +256,7 @@ TEST_F(CliTest, DownloadToAFileIsRefusedBeforeAnythingIsSent) {
     };
     const Case cases[] = {
         {"existing file", "-o " + Quote(existing.string()), 2,
-         "The file \"" + existing.string() +
+         "tarnwick-cli download: The file \"" + existing.string() +
              "\" exists already; it is not replaced.\nUse --force to replace it.\n"},
         {"existing file, inline value", "--output=" + Quote(existing.string()), 2,
          "*Use --force to replace it.\n"},
@@ -420,7 +420,7 @@ TEST_F(CliTest, NoInterfaceBox) {
     // Without --simulator and without a box on this machine.
     const Result r = Run("--settings " + Quote((dir_ / "test.ini").string()) + " identity");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err.rfind("Interface Box not found!\n", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("tarnwick-cli identity: Interface Box not found!\n", 0), 0u) << r.err;
     EXPECT_TRUE(r.out.empty());
 }
 

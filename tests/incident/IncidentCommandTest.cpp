@@ -103,7 +103,7 @@ TEST_F(IncidentCommand, OffsetAndClockNotes) {
     r = Run("incident", {"--from", "2026-03-13 00:00", "--to", "2026-03-16 00:00", smith_,
                          jones_, "--offset=B200=-1500"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.err.find("tarnwick-cli: warning: B200: the session at 2026-03-13 "),
+    EXPECT_NE(r.err.find("tarnwick-cli incident: warning: B200: the session at 2026-03-13 "),
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("more than a day away from the others"), std::string::npos);
@@ -255,12 +255,13 @@ TEST_F(IncidentCommand, DemoFiles) {
     EXPECT_EQ(evacuation["40710"], evacuation["40762"]);
     EXPECT_EQ(evacuation["40710"] - evacuation["40775"], 90);
 
-    // The same bytes again; a folder that holds them already is refused.
+    // The same bytes again; a folder that holds them already is refused without --force.
     EXPECT_EQ(cli::IncidentDemoFiles({}).size(), 6u);
     EXPECT_EQ(cli::IncidentDemoFiles({})[3].bytes, cli::IncidentDemoFiles({})[3].bytes);
     const Result again = Run("incident-demo", {folder.string()});
-    EXPECT_EQ(again.status, 1);
-    EXPECT_NE(again.err.find("exists"), std::string::npos) << again.err;
+    EXPECT_EQ(again.status, 2);
+    EXPECT_NE(again.err.find("exists already"), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find("--force"), std::string::npos) << again.err;
     EXPECT_EQ(Run("incident-demo", {}).status, 2);
     EXPECT_EQ(Run("incident-demo", {folder.string(), "--instruments", "13"}).status, 2);
 }

@@ -326,17 +326,23 @@ TEST_F(FileClasses, WarningsExitStatusAndUnchangedOutput) {
                 if (w.kind == Kind::Truncated) {
                     EXPECT_NE(w.text.find("cut off (truncated)"), std::string::npos);
                 }
-                expectedErr += "tarnwick-cli: warning: " + w.text + "\n";
+                expectedErr += "warning: " + w.text + "\n";
             }
         } else {
-            expectedErr = "tarnwick-cli: cannot read " + path + ": the file is empty\n";
+            expectedErr = "cannot read " + path + ": the file is empty\n";
         }
         for (std::vector<std::string> args : commands) {
             const std::string command = args.front();
             args.front() = path;
             std::ostringstream out, err;
             EXPECT_EQ(cli::RunFileCommand(command, args, out, err), c.status) << command;
-            EXPECT_EQ(err.str(), expectedErr) << command;
+            // Each line is a message of the command that says it.
+            std::string expected;
+            std::istringstream lines(expectedErr);
+            for (std::string line; std::getline(lines, line);) {
+                expected += "tarnwick-cli " + command + ": " + line + "\n";
+            }
+            EXPECT_EQ(err.str(), expected) << command;
             if (c.status != 0) {
                 EXPECT_EQ(out.str(), "") << command;
                 continue;
@@ -361,7 +367,7 @@ TEST_F(FileClasses, WarningsExitStatusAndUnchangedOutput) {
     for (const std::string& path : {missing, dir_.string()}) {
         std::ostringstream out, err;
         EXPECT_EQ(cli::RunFileCommand("sessions", {path}, out, err), 1) << path;
-        EXPECT_EQ(err.str().rfind("tarnwick-cli: cannot ", 0), 0u) << err.str();
+        EXPECT_EQ(err.str().rfind("tarnwick-cli sessions: cannot ", 0), 0u) << err.str();
         EXPECT_NE(err.str().find(path), std::string::npos) << err.str();
         EXPECT_EQ(out.str(), "");
     }

@@ -119,8 +119,10 @@ TEST_F(FileCommands, OutputsForOneFile) {
         // The file ends inside a name tag: said on stderr, while stdout shows what decodes.
         EXPECT_EQ(
             r.err,
-            "tarnwick-cli: warning: The last record is cut off (truncated): the name tag "
-            "record at file offset 188 is 20 bytes long, but the file ends 2 bytes into it.\n");
+            "tarnwick-cli " + c.command +
+                ": warning: The last record is cut off (truncated): "
+                "the name tag "
+                "record at file offset 188 is 20 bytes long, but the file ends 2 bytes into it.\n");
         EXPECT_EQ(r.out, c.out);
     }
 }
@@ -200,7 +202,7 @@ TEST_F(FileCommands, UsageErrorsAndHelp) {
         {"header",
          {missing},
          1,
-         "tarnwick-cli: cannot open " + missing + ": No such file or directory\n",
+         "tarnwick-cli header: cannot open " + missing + ": No such file or directory\n",
          ""},
         {"sessions",
          {"--help"},
@@ -211,7 +213,7 @@ TEST_F(FileCommands, UsageErrorsAndHelp) {
         {"export", {file_, "--help"}, 0, "", ""},
         // Program-wide options that reach the command are accepted.
         {"header", {"--settings", "x.ini", "--simulator", file_}, 0, "", ""},
-        {"hexdump", {"--", missing}, 1, "tarnwick-cli: cannot open", ""},
+        {"hexdump", {"--", missing}, 1, "tarnwick-cli hexdump: cannot open", ""},
         {"nosuch", {file_}, 2, "tarnwick-cli: unknown command 'nosuch'", ""},
     };
     for (const Case& c : cases) {
@@ -244,7 +246,8 @@ TEST(FileCommandNames, KnownCommandsAndHelpLines) {
     std::string line;
     int count = 0;
     while (std::getline(lines, line)) {
-        ++count;
+        // A command's line; a long synopsis has its summary on an indented line below.
+        if (line.size() > 2 && line[2] != ' ') ++count;
         EXPECT_LE(line.size(), 80u) << line;
     }
     EXPECT_EQ(count, 7);

@@ -197,7 +197,7 @@ class SummaryCommand : public FileFolderTest {
         std::istringstream lines(r.err);
         std::string errors;
         for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("tarnwick-cli: warning: ", 0) != 0) errors += line + "\n";
+            if (line.rfind("tarnwick-cli summary: warning: ", 0) != 0) errors += line + "\n";
         }
         r.err = errors;
         return r;
@@ -348,12 +348,17 @@ TEST_F(SummaryCommand, UsageErrorsAndHelp) {
         {{file_, "--session"}, 2, "tarnwick-cli summary: option --session needs", ""},
         {{file_, "--csv"}, 2, "tarnwick-cli summary: unknown option '--csv'\n", ""},
         {{}, 2, "tarnwick-cli summary: missing FILE\n", ""},
-        {{missing}, 1, "tarnwick-cli: cannot open " + missing, ""},
+        {{missing}, 1, "tarnwick-cli summary: cannot open " + missing, ""},
         {{"--help"},
          0,
          "",
-         "Usage: tarnwick-cli summary FILE [--session K] [--json]\n"
-         "  summarise sessions: air used, alarms\n"},
+         "Usage: tarnwick-cli summary FILE [--session K] [--json] [-o OUT [--force]]\n"
+         "  summarise sessions: air used, alarms\n"
+         "  --session K        session K only, numbered as 'tarnwick-cli sessions' lists them\n"
+         "  --json             a JSON array with one object per session\n"
+         "  -o, --output OUT   write into the file OUT instead of standard output, and print its\n"
+         "                     name (written under a temporary name, renamed when complete)\n"
+         "  --force            replace OUT when it exists (without it nothing is written)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "no words" : c.args.back());
@@ -362,7 +367,8 @@ TEST_F(SummaryCommand, UsageErrorsAndHelp) {
         EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart) << r.err;
         EXPECT_EQ(r.out, c.out);
         if (c.status == 2) {
-            EXPECT_NE(r.err.find("Usage: tarnwick-cli summary FILE [--session K] [--json]\n"),
+            EXPECT_NE(r.err.find("Usage: tarnwick-cli summary FILE [--session K] [--json] [-o OUT "
+                                 "[--force]]\n"),
                       std::string::npos)
                 << r.err;
         }

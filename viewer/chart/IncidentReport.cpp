@@ -7,6 +7,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <algorithm>
 
 #include "viewer/chart/IncidentChart.h"
@@ -338,22 +339,30 @@ void PaintIncidentReport(QPainter& p, QPagedPaintDevice& device, const Incident&
 
 bool WriteIncidentReportPdf(const QString& path, const Incident& incident,
                             const IncidentReportInfo& info, std::string& error) {
-    QPdfWriter pdf(path);
-    pdf.setResolution(300);
-    pdf.setTitle(QStringLiteral("Incident review %1").arg(Utf8(WindowText(incident.window))));
-    pdf.setCreator(QStringLiteral("Tarnwick Interface"));
-    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                  QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
-    QPainter painter;
-    if (!painter.begin(&pdf)) {
+    // Written under a temporary name and renamed when complete: a report that fails half-way
+    // leaves no file, nor a damaged one in place of an older report.
+    QSaveFile file(path);
+    const auto failed = [&] {
         error = path.toStdString() + ": cannot be written";
+        if (file.error() != QFileDevice::NoError)
+            error += " (" + file.errorString().toStdString() + ")";
+        file.cancelWriting();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly)) return failed();
+    {
+        QPdfWriter pdf(&file);
+        pdf.setResolution(300);
+        pdf.setTitle(QStringLiteral("Incident review %1").arg(Utf8(WindowText(incident.window))));
+        pdf.setCreator(QStringLiteral("Tarnwick Interface"));
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                      QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
+        QPainter painter;
+        if (!painter.begin(&pdf)) return failed();
+        PaintIncidentReport(painter, pdf, incident, info);
+        if (!painter.end()) return failed();
     }
-    PaintIncidentReport(painter, pdf, incident, info);
-    if (!painter.end()) {
-        error = path.toStdString() + ": cannot be written";
-        return false;
-    }
+    if (!file.commit()) return failed();
     return true;
 }
 

@@ -39,7 +39,8 @@ struct IncidentReportInfo {
 void PaintIncidentReport(QPainter& painter, QPagedPaintDevice& device, const Incident& incident,
                          const IncidentReportInfo& info);
 
-// Writes the report as a PDF file at `path` (replacing a file there: the caller asks first).
+// Writes the report as a PDF file at `path`, under a temporary name renamed when complete
+// (replacing a file there: the caller asks first).
 // False with `error` set when it cannot be written. Needs a QGuiApplication.
 bool WriteIncidentReportPdf(const QString& path, const Incident& incident,
                             const IncidentReportInfo& info, std::string& error);

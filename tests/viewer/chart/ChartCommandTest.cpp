@@ -102,8 +102,8 @@ TEST_F(ChartCommand, WarnsAboutAFileThatIsNotSoundAndRefusesAnEmptyOne) {
     const std::string png = Path("w.png");
     ASSERT_EQ(Run({file_, "--session", "1", "-o", png}), 0) << err_.str();
     EXPECT_EQ(out_.str(), png + "\n");
-    EXPECT_EQ(err_.str().rfind("tarnwick-cli: warning: The data memory image is incomplete or cut "
-                               "off (truncated)",
+    EXPECT_EQ(err_.str().rfind("tarnwick-cli chart: warning: The data memory image is incomplete "
+                               "or cut off (truncated)",
                                0),
               0u)
         << err_.str();
@@ -113,7 +113,7 @@ TEST_F(ChartCommand, WarnsAboutAFileThatIsNotSoundAndRefusesAnEmptyOne) {
     std::ofstream{empty};
     const std::string none = Path("none.png");
     EXPECT_EQ(Run({empty, "--session", "1", "-o", none}), 1);
-    EXPECT_EQ(err_.str(), "tarnwick-cli: cannot read " + empty + ": the file is empty\n");
+    EXPECT_EQ(err_.str(), "tarnwick-cli chart: cannot read " + empty + ": the file is empty\n");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(none)));
 }
 
