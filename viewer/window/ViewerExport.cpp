@@ -42,9 +42,9 @@ const KindInfo& InfoOf(ViewerExportKind kind) {
     return kKinds.front();
 }
 
-// The platform's save dialog with one filter per format. The chosen filter decides the format,
-// and choosing another one changes the extension of the name in the dialog. The dialog asks
-// before it returns a file that exists; a returned name whose extension still had to be changed
+// The platform's save dialog with one filter per format. Choosing a filter changes the extension
+// of the name in the dialog; the name returned decides the format (ResolveExportChoice). The
+// dialog asks before it returns a file that exists; a returned name that still got an extension
 // has not been asked about.
 std::optional<ExportTarget> RunSaveDialog(const QString& suggestedPath, bool sessionSelected,
                                           QWidget* parent) {
@@ -73,13 +73,8 @@ std::optional<ExportTarget> RunSaveDialog(const QString& suggestedPath, bool ses
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
 
-    const QString chosenPath = dialog.selectedFiles().first();
     const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
-    ExportTarget target;
-    target.kind = offered[chosen >= 0 ? chosen : 0];
-    target.path = WithExportSuffix(chosenPath, target.kind);
-    target.replaceConfirmed = target.path == chosenPath;
-    return target;
+    return ResolveExportChoice(dialog.selectedFiles().first(), offered[chosen >= 0 ? chosen : 0]);
 }
 
 bool WriteText(const QString& path, const std::string& text, QString* error) {
@@ -112,6 +107,17 @@ QString WithExportSuffix(const QString& path, ViewerExportKind kind) {
     QString base = path;
     if (current) base.chop(QFileInfo(path).suffix().size() + 1);
     return base + QLatin1Char('.') + QString::fromLatin1(InfoOf(kind).suffix);
+}
+
+ExportTarget ResolveExportChoice(const QString& chosenPath, ViewerExportKind filterKind) {
+    ExportTarget target;
+    // "x.png" typed while the CSV filter is chosen is a PNG: the name is what the user reads
+    // last, and what lands on the disk must be what its name says.
+    const std::optional<ViewerExportKind> typed = ExportKindForPath(chosenPath);
+    target.kind = typed.value_or(filterKind);
+    target.path = typed ? chosenPath : WithExportSuffix(chosenPath, filterKind);
+    target.replaceConfirmed = target.path == chosenPath;
+    return target;
 }
 
 bool IsSessionExport(ViewerExportKind kind) {

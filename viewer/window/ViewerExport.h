@@ -40,6 +40,12 @@ struct ExportTarget {
     bool replaceConfirmed = false;
 };
 
+// What the save dialog's answer means: the name returned (`chosenPath`) with the extension of an
+// export format is written in that format, also when another filter (`filterKind`) is chosen;
+// a name without one gets the chosen filter's extension appended ("run.v2" -> "run.v2.pdf") and
+// is not counted as asked about, so an existing file of the longer name is asked about again.
+ExportTarget ResolveExportChoice(const QString& chosenPath, ViewerExportKind filterKind);
+
 // Asks for the file; nothing when the user cancels. `suggestedPath` has no extension;
 // `sessionSelected` tells whether the session formats can be offered.
 using ExportDialog = std::function<std::optional<ExportTarget>(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -258,7 +259,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExportFailureTest,
                                                        ViewerExportKind::ChartPng, "extension"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
-// The save dialog itself: the filter chosen decides the format and the extension of the name.
+// Qt's own save dialog, played by the user: choosing a filter puts its extension on the name
+// offered; the name accepted decides the format (one typed with another export format's extension
+// is written in that format), and a name without one gets the chosen filter's.
 struct DialogCase {
     const char* what;
     bool selectSession;
@@ -272,12 +275,13 @@ void PrintTo(const DialogCase& c, std::ostream* os) { *os << '"' << c.what << '"
 
 class ExportDialogTest : public ExportTest, public ::testing::WithParamInterface<DialogCase> {};
 
-TEST_P(ExportDialogTest, FilterDecidesTheFormat) {
+TEST_P(ExportDialogTest, NameAcceptedDecidesTheFormat) {
     const DialogCase& c = GetParam();
     auto form = OpenFixture();
     if (c.selectSession) SelectRow(form->glist(), 0);
     QStringList offered;
     QString shownAfterFilter;
+    QString filterSuffix;  // the extension of the filter picked: "(*.csv)" -> "csv"
     // Plays the user once the dialog is up: picks the filter, types a name, presses Save.
     QTimer poll;
     poll.setInterval(10);
@@ -290,6 +294,7 @@ TEST_P(ExportDialogTest, FilterDecidesTheFormat) {
             if (!f.startsWith(QLatin1String(c.filterStart))) continue;
             dialog->selectNameFilter(f);
             emit dialog->filterSelected(f);
+            filterSuffix = f.section(QStringLiteral("(*."), 1).chopped(1);
         }
         shownAfterFilter = QFileInfo(dialog->selectedFiles().value(0)).fileName();
         if (c.typed != nullptr) dialog->selectFile(QString::fromLatin1(c.typed));
@@ -306,11 +311,18 @@ TEST_P(ExportDialogTest, FilterDecidesTheFormat) {
     // A build without Qt SVG leaves out the SVG filter.
     EXPECT_EQ(offered.size(), c.filtersOffered - (chart::SvgExportAvailable() ? 0 : 1));
     // Choosing the filter puts its extension on the name offered.
-    const QString suffix = QFileInfo(QString::fromLatin1(c.written)).suffix();
-    EXPECT_TRUE(shownAfterFilter.endsWith(QLatin1Char('.') + suffix))
+    ASSERT_FALSE(filterSuffix.isEmpty());
+    EXPECT_TRUE(shownAfterFilter.endsWith(QLatin1Char('.') + filterSuffix))
         << shownAfterFilter.toStdString();
     EXPECT_TRUE(ReadAll(dir_.filePath(QString::fromLatin1(c.written))).startsWith(c.startsWith))
         << c.written;
+    // Only the file named was written: no copy under the filter's extension beside it.
+    EXPECT_EQ(
+        QDir(dir_.path())
+            .entryList({QStringLiteral("*.csv"), QStringLiteral("*.json"), QStringLiteral("*.png"),
+                        QStringLiteral("*.pdf"), QStringLiteral("*.svg")},
+                       QDir::Files),
+        QStringList{QString::fromLatin1(c.written)});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -318,12 +330,45 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DialogCase{"OfferedNameAsPng", true, 5, "Chart as PNG", nullptr,
                                  "f_201003151230.png", "\x89PNG"},
                       DialogCase{"TypedCsvNameWithJsonFilter", true, 5, "Session as JSON",
-                                 "mine.csv", "mine.json", "{"},
+                                 "mine.csv", "mine.csv", "Session Start,"},
+                      DialogCase{"TypedPngNameWithCsvFilter", true, 5, "Session minutes as CSV",
+                                 "x.png", "x.png", "\x89PNG"},
+                      DialogCase{"TypedJsonNameWithPdfFilter", true, 5, "Chart as PDF", "x.JSON",
+                                 "x.JSON", "{"},
+                      DialogCase{"UnknownExtensionGetsTheFilters", true, 5, "Chart as PDF",
+                                 "run.v2", "run.v2.pdf", "%PDF"},
                       DialogCase{"TypedNameWithoutExtension", true, 5, "Session minutes as CSV",
                                  "plain", "plain.csv", "Session Start,"},
                       DialogCase{"NoSessionOnlyChartFormats", false, 3, "Chart as PDF", nullptr,
                                  "f.pdf", "%PDF"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// The dialog's answer: the typed extension of an export format wins over the filter; another name
+// gets the filter's extension and, as that name was not shown in the dialog, is asked about again.
+TEST(ResolveExportChoice, TypedExtensionWinsElseTheFiltersIsAdded) {
+    using K = ViewerExportKind;
+    const struct {
+        const char* typed;
+        K filter;
+        const char* path;
+        K kind;
+        bool replaceConfirmed;
+    } cases[] = {
+        {"/d/x.png", K::SessionCsv, "/d/x.png", K::ChartPng, true},
+        {"/d/x.csv", K::ChartPng, "/d/x.csv", K::SessionCsv, true},
+        {"/d/x.Svg", K::ChartPdf, "/d/x.Svg", K::ChartSvg, true},
+        {"/d/x.pdf", K::ChartPdf, "/d/x.pdf", K::ChartPdf, true},
+        {"/d/run.v2", K::SessionJson, "/d/run.v2.json", K::SessionJson, false},
+        {"/d/plain", K::ChartPng, "/d/plain.png", K::ChartPng, false},
+        {"/d/x.png.txt", K::ChartPdf, "/d/x.png.txt.pdf", K::ChartPdf, false},
+    };
+    for (const auto& c : cases) {
+        const ExportTarget t = ResolveExportChoice(QString::fromLatin1(c.typed), c.filter);
+        EXPECT_EQ(t.path, QString::fromLatin1(c.path)) << c.typed;
+        EXPECT_EQ(t.kind, c.kind) << c.typed;
+        EXPECT_EQ(t.replaceConfirmed, c.replaceConfirmed) << c.typed;
+    }
+}
 
 TEST(WithExportSuffix, KeepsReplacesOrAdds) {
     const struct {
