@@ -1,6 +1,8 @@
 #include "viewer/chart/ChartLayout.h"
 
 #include <QFontMetricsF>
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
 #include <cmath>
 
@@ -52,6 +54,36 @@ QString ToQString(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+std::vector<QString> FitTitleLines(const std::vector<std::string>& lines, double width,
+                                   const QFont& font, TitleFit fit, bool* elided) {
+    std::vector<QString> fitted;
+    const QFontMetricsF fm(font);
+    bool cut = false;
+    for (const std::string& utf8 : lines) {
+        const QString line = ToQString(utf8);
+        if (width <= 0 || fm.horizontalAdvance(line) <= width) {
+            fitted.push_back(line);
+        } else if (fit == TitleFit::Elide) {
+            fitted.push_back(fm.elidedText(line, Qt::ElideRight, width));
+            cut = true;
+        } else {
+            // Broken between words where it can be, inside a word that is wider than the chart.
+            QTextLayout layout(line, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine()) {
+                part.setLineWidth(width);
+                fitted.push_back(line.mid(part.textStart(), part.textLength()).trimmed());
+            }
+            layout.endLayout();
+        }
+    }
+    if (elided != nullptr) *elided = cut;
+    return fitted;
+}
+
 const AxisMap& ChartLayout::YMap(int axis) const {
     if (axis < 0 || axis >= static_cast<int>(customAxes.size())) return left;
     return customAxes[static_cast<std::size_t>(axis)].map;
@@ -75,7 +107,8 @@ double CustomAxisStep(const ChartModel& model, int axis, const ChartLayout& layo
     return NiceStep(r.Span() * minPx / h);
 }
 
-ChartLayout LayoutChart(const ChartModel& model, const QRectF& rect, const ChartFonts& fonts) {
+ChartLayout LayoutChart(const ChartModel& model, const QRectF& rect, const ChartFonts& fonts,
+                        TitleFit titleFit) {
     ChartLayout l;
     l.outer = rect;
     const double bw = std::max(0, model.frame.borderWidth);
@@ -85,11 +118,14 @@ ChartLayout LayoutChart(const ChartModel& model, const QRectF& rect, const Chart
     const QFontMetricsF axisTitleFm(fonts.axisTitle);
     const QFontMetricsF legendFm(fonts.legend);
 
-    // Title block across the top.
-    const double titleLines = static_cast<double>(model.titleLines.size());
+    // Title block across the top, its lines cut or wrapped to the chart's width.
+    const double titleWidth = std::max(0.0, l.inner.width() - kTitlePad * 4);
+    l.titleText =
+        FitTitleLines(model.titleLines, titleWidth, fonts.title, titleFit, &l.titleElided);
+    const double titleLines = static_cast<double>(l.titleText.size());
     const double titleHeight = titleLines * titleFm.lineSpacing();
-    l.title = QRectF(l.inner.left() + kTitlePad * 2, l.inner.top() + kTitlePad,
-                     std::max(0.0, l.inner.width() - kTitlePad * 4), titleHeight);
+    l.title =
+        QRectF(l.inner.left() + kTitlePad * 2, l.inner.top() + kTitlePad, titleWidth, titleHeight);
     const double top = l.inner.top() + (titleLines > 0 ? titleHeight + 2 * kTitlePad : 0) +
                        model.frame.marginTop / 100.0 * rect.height() + labelFm.height() / 2;
 

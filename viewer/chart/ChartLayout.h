@@ -33,10 +33,21 @@ struct AxisLayout {
     AxisMap map;  // value -> device y
 };
 
+// How title lines wider than the chart are fitted: on screen each is cut with "…" (the whole
+// title is the tool tip); a picture, a PDF or a sheet of paper has no tool tip, so there they are
+// wrapped onto as many lines as they need.
+enum class TitleFit { Wrap, Elide };
+
+// The title's lines as drawn within `width`; `elided` tells whether any was cut.
+std::vector<QString> FitTitleLines(const std::vector<std::string>& lines, double width,
+                                   const QFont& font, TitleFit fit, bool* elided = nullptr);
+
 struct ChartLayout {
     QRectF outer;  // the whole chart
     QRectF inner;  // inside the border
     QRectF title;
+    std::vector<QString> titleText;  // the title's lines as drawn in `title`
+    bool titleElided = false;        // a title line was cut to fit
     QRectF plot;
     QRectF legend;  // empty without a legend
     double wallWidth = 4;
@@ -51,7 +62,8 @@ struct ChartLayout {
 };
 
 ChartLayout LayoutChart(const ChartModel& model, const QRectF& rect,
-                        const ChartFonts& fonts = DefaultChartFonts());
+                        const ChartFonts& fonts = DefaultChartFonts(),
+                        TitleFit titleFit = TitleFit::Wrap);
 
 // Label step of the left axis for a plot of the given height: at least the axis's increment,
 // and wide enough that grid lines stay apart.

@@ -276,15 +276,14 @@ void DrawLegend(QPainter& p, const ChartModel& model, const ChartLayout& l,
     }
 }
 
-void DrawTitle(QPainter& p, const ChartModel& model, const ChartLayout& l,
-               const ChartFonts& fonts) {
-    if (model.titleLines.empty()) return;
+void DrawTitle(QPainter& p, const ChartLayout& l, const ChartFonts& fonts) {
+    if (l.titleText.empty()) return;
     const QFontMetricsF fm(fonts.title);
     p.setFont(fonts.title);
     p.setPen(Qt::black);
     double y = l.title.top();
-    for (const std::string& line : model.titleLines) {
-        p.drawText(QPointF(l.title.left(), y + fm.ascent()), ToQString(line));
+    for (const QString& line : l.titleText) {
+        p.drawText(QPointF(l.title.left(), y + fm.ascent()), line);
         y += fm.lineSpacing();
     }
 }
@@ -293,8 +292,9 @@ void DrawTitle(QPainter& p, const ChartModel& model, const ChartLayout& l,
 
 QColor ToQColor(const Rgb& c) { return QColor(c.r, c.g, c.b, c.a); }
 
-void PaintChart(QPainter& p, const QRectF& rect, const ChartModel& model, const ChartFonts& fonts) {
-    const ChartLayout l = LayoutChart(model, rect, fonts);
+void PaintChart(QPainter& p, const QRectF& rect, const ChartModel& model, const ChartFonts& fonts,
+                TitleFit titleFit) {
+    const ChartLayout l = LayoutChart(model, rect, fonts, titleFit);
     const double devicePixel = DevicePixel(p);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -314,7 +314,7 @@ void PaintChart(QPainter& p, const QRectF& rect, const ChartModel& model, const 
     DrawLeftAxisLabels(p, model, l, fonts);
     DrawSeries(p, model, l, devicePixel);
     DrawLegend(p, model, l, fonts);
-    DrawTitle(p, model, l, fonts);
+    DrawTitle(p, l, fonts);
 
     if (model.frame.borderWidth > 0) {
         const double bw = model.frame.borderWidth;

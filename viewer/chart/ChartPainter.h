@@ -12,9 +12,10 @@
 
 namespace tw::viewer::chart {
 
-// Paints the chart into `rect` (in the painter's current coordinates).
+// Paints the chart into `rect` (in the painter's current coordinates). Title lines wider than
+// the chart are wrapped (pictures, PDF, paper) or, for the screen, cut (TitleFit).
 void PaintChart(QPainter& painter, const QRectF& rect, const ChartModel& model,
-                const ChartFonts& fonts = DefaultChartFonts());
+                const ChartFonts& fonts = DefaultChartFonts(), TitleFit titleFit = TitleFit::Wrap);
 
 // Lays the chart out for `logicalSize` (as on screen) and paints it scaled into `target`, so a
 // page or a large image shows the on-screen chart, fonts and lines scaled alike.

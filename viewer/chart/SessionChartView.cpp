@@ -1,9 +1,12 @@
 #include "viewer/chart/SessionChartView.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QStringList>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -46,7 +49,33 @@ void SessionChartView::ReportZoom() {
     emit ZoomActiveChanged(active);
 }
 
-ChartLayout SessionChartView::CurrentLayout() const { return LayoutChart(model_, QRectF(rect())); }
+ChartLayout SessionChartView::CurrentLayout() const {
+    return LayoutChart(model_, QRectF(rect()), DefaultChartFonts(), TitleFit::Elide);
+}
+
+QString SessionChartView::TitleToolTip() const {
+    const ChartLayout layout = CurrentLayout();
+    if (!layout.titleElided) return {};
+    QStringList lines;
+    for (const std::string& line : model_.titleLines) lines.append(ToQString(line));
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool SessionChartView::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        // Over a title cut to the chart's width, the whole title.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString whole = TitleToolTip();
+        if (!whole.isEmpty() && CurrentLayout().title.contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), whole, this);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
 
 bool SessionChartView::PrintProportional(QPagedPaintDevice& device) const {
     return PrintChartProportional(device, model_, size());
@@ -54,7 +83,7 @@ bool SessionChartView::PrintProportional(QPagedPaintDevice& device) const {
 
 void SessionChartView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    PaintChart(p, QRectF(rect()), model_);
+    PaintChart(p, QRectF(rect()), model_, DefaultChartFonts(), TitleFit::Elide);
     if (cursor_ && drag_ == Drag::None) PaintCursor(p, CurrentLayout());
     if (drag_ == Drag::Zoom) {
         p.setRenderHint(QPainter::Antialiasing, false);

@@ -43,8 +43,11 @@ class SessionChartView : public QWidget {
     void SetCursor(std::optional<std::size_t> index);
     // The read-out of the cross-hair's minute (empty without one).
     std::vector<std::string> CursorReadOut() const;
-    // The layout of the chart at the widget's current size.
+    // The layout of the chart at the widget's current size; a title wider than the widget is cut
+    // with "…".
     ChartLayout CurrentLayout() const;
+    // The whole title while the one on screen is cut (shown as the title's tool tip), else empty.
+    QString TitleToolTip() const;
 
     // Prints the chart proportionally within the print margins, keeping the widget's aspect
     // ratio. False when the device cannot be painted on.
@@ -64,6 +67,7 @@ class SessionChartView : public QWidget {
     void ZoomActiveChanged(bool active);
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -210,3 +210,84 @@ TEST_F(ChartExportFiles, FailuresLeaveNoFile) {
 
 }  // namespace
 }  // namespace tw::viewer::chart
+
+namespace tw::viewer::chart {
+namespace {
+
+// A title line wider than the chart: on screen cut with "…" (the rest is the tool tip); in a
+// picture, a PDF or on paper wrapped onto more lines, every word kept, no line wider than the
+// title's room.
+TEST(ChartTitleFit, CutOnScreenWrappedElsewhere) {
+    const QFont font = DefaultChartFonts().title;
+    const std::string session =
+        "Session: 15 Mar 2010 23:58 - Duration: 8 minutes - Name: FARRINGTON-SMYTH";
+    const std::string unbroken(60, 'W');  // no place to break: broken inside the word
+    const double full = QFontMetricsF(font).horizontalAdvance(QString::fromStdString(session));
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        double width;
+    };
+    const Case cases[] = {
+        {"fits", {session}, full + 10},
+        {"one line too wide", {session}, full * 0.55},
+        {"each of two lines",
+         {session, "Serial #: 12345678 - Cumulative Time: 12345 minutes"},
+         260},
+        {"one long word", {unbroken}, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString whole;
+        for (const std::string& line : c.lines) whole += QString::fromStdString(line);
+        bool elided = true;
+        const std::vector<QString> wrapped =
+            FitTitleLines(c.lines, c.width, font, TitleFit::Wrap, &elided);
+        EXPECT_FALSE(elided);
+        QString joined;
+        for (const QString& line : wrapped) {
+            EXPECT_LE(QFontMetricsF(font).horizontalAdvance(line), c.width + 0.5)
+                << line.toStdString();
+            joined += line;
+        }
+        EXPECT_EQ(QString(joined).remove(' '), QString(whole).remove(' '));
+
+        const std::vector<QString> cut =
+            FitTitleLines(c.lines, c.width, font, TitleFit::Elide, &elided);
+        ASSERT_EQ(cut.size(), c.lines.size());
+        const bool fits = wrapped.size() == c.lines.size();
+        EXPECT_EQ(elided, !fits);
+        for (const QString& line : cut) {
+            EXPECT_LE(QFontMetricsF(font).horizontalAdvance(line), c.width + 0.5);
+            if (!fits) {
+                EXPECT_TRUE(line.endsWith(QChar(0x2026)) || line.size() < 2);
+            }
+        }
+    }
+}
+
+// A chart exported or printed from a narrow viewer carries the whole title: the PDF's text holds
+// every word of it, and the plot moves down to make room for the extra lines.
+TEST_F(ChartExportFiles, NarrowChartExportsTheWholeTitle) {
+    chart_.titleLines = {
+        "Session: 15 Mar 2010 23:58 - Duration: 8 minutes - Name: FARRINGTON-SMYTH"};
+    const QSize narrow(420, 400);
+    const ChartLayout onScreen = LayoutChart(chart_, QRectF(QPointF(0, 0), QSizeF(narrow)),
+                                             DefaultChartFonts(), TitleFit::Elide);
+    const ChartLayout exported = LayoutChart(chart_, QRectF(QPointF(0, 0), QSizeF(narrow)));
+    EXPECT_TRUE(onScreen.titleElided);
+    EXPECT_EQ(onScreen.titleText.size(), 1u);
+    EXPECT_GT(exported.titleText.size(), 1u);
+    EXPECT_GT(exported.plot.top(), onScreen.plot.top());
+
+    const QString path = dir_.filePath(QStringLiteral("narrow.pdf"));
+    QString error;
+    ASSERT_TRUE(ExportChart(chart_, path, narrow, &error)) << error.toStdString();
+    if (!tw::test::HavePdfText()) GTEST_SKIP() << tw::test::kNoPdfText;
+    const QString text = tw::test::PdfText(path, {}).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Name: FARRINGTON-SMYTH"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Session: 15 Mar 2010 23:58"))) << text.toStdString();
+}
+
+}  // namespace
+}  // namespace tw::viewer::chart
