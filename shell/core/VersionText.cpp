@@ -47,7 +47,8 @@ std::string InfoCaption(const VersionFields& f) {
 }
 
 std::string FirmwareVersionText(uint8_t b6, uint8_t b7, uint8_t b8) {
-    return "Version: " + std::to_string(b6) + "." + std::to_string(b7) + std::to_string(b8);
+    return "Interface box firmware: " + std::to_string(b6) + "." + std::to_string(b7) +
+           std::to_string(b8);
 }
 
 }  // namespace tw::shell

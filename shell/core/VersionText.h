@@ -27,7 +27,9 @@ VersionFields BuiltInVersionFields();
 
 // "Info Version: " + MajorVersion1 + "." + MajorVersion2 + " Build " + MinorVersion2.
 std::string InfoCaption(const VersionFields& fields);
-// "Version: " + b6 + "." + b7 + b8, all in decimal (1, 0, 5 gives "Version: 1.05").
+// The Info window's answer to "Firmware version": "Interface box firmware: " + b6 + "." + b7 +
+// b8, all in decimal (1, 0, 5 gives "Interface box firmware: 1.05"), so the message says what the
+// number is the version of.
 std::string FirmwareVersionText(uint8_t b6, uint8_t b7, uint8_t b8);
 
 }  // namespace tw::shell

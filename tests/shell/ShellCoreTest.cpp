@@ -88,9 +88,9 @@ TEST(VersionText, FixedFileFlags) {
 }
 
 TEST(VersionText, FirmwareVersion) {
-    EXPECT_EQ(FirmwareVersionText(1, 0, 5), "Version: 1.05");
-    EXPECT_EQ(FirmwareVersionText(2, 1, 0), "Version: 2.10");
-    EXPECT_EQ(FirmwareVersionText(1, 12, 3), "Version: 1.123");
+    EXPECT_EQ(FirmwareVersionText(1, 0, 5), "Interface box firmware: 1.05");
+    EXPECT_EQ(FirmwareVersionText(2, 1, 0), "Interface box firmware: 2.10");
+    EXPECT_EQ(FirmwareVersionText(1, 12, 3), "Interface box firmware: 1.123");
 }
 
 // The open failure reason of a serial device as the backend words it.

@@ -114,7 +114,7 @@ TEST(InfoWindow, FirmwareVersion) {
     info.show();
     QTest::mouseClick(info.VersionBtn(), Qt::LeftButton);
     ASSERT_EQ(f.messages.size(), 1u);
-    EXPECT_EQ(f.messages[0].text, "Version: 1.05");
+    EXPECT_EQ(f.messages[0].text, "Interface box firmware: 1.05");
     EXPECT_EQ(f.messages[0].kind, controls::mtInformation);
     // Only the link's raw reply line is logged, no OUT/IN/PL lines.
     ASSERT_EQ(f.log.size(), 1u);
@@ -166,7 +166,7 @@ TEST(DialogAccelerators, EachButtonHasItsOwnAcceleratorWhichPressesIt) {
     ASSERT_TRUE(activate(&info));
     QTest::keyClick(&info, Qt::Key_F, Qt::AltModifier);
     ASSERT_EQ(f.messages.size(), 1u);
-    EXPECT_EQ(f.messages[0].text, "Version: 1.05");
+    EXPECT_EQ(f.messages[0].text, "Interface box firmware: 1.05");
 }
 
 TEST(InfoWindow, NothingWithoutABox) {
