@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "controls/EditPictures.h"
+#include "controls/WindowPlacement.h"
 
 namespace tw::controls {
 namespace {
@@ -75,14 +76,17 @@ TCMsgDlgWin::TCMsgDlgWin(const QString& rawText, MsgDlgKind kind, MsgDlgButtons 
         const QString plain = QString(captionOf(b)).remove(QLatin1Char('&'));
         buttonWidth = std::max(buttonWidth, buttonMetrics.horizontalAdvance(plain) + 16);
     }
-    layout_ = ComputeMsgDlgLayout(box.size(), hasPicture, buttonCount, buttonWidth);
+    // The window manager's title bar shows the kind's caption whole ("Information", not "In…").
+    const QString caption = KindCaption(kind, QApplication::applicationDisplayName());
+    const int titleWidth = std::min(WidthForTitle(caption), ScreenSize().width() / 2);
+    layout_ = ComputeMsgDlgLayout(box.size(), hasPicture, buttonCount, buttonWidth, titleWidth);
     // A text taller than the screen (the minute lines of a long session) scrolls, so that the
     // buttons stay on the screen.
     const int overflow = layout_.client.height() - MaximumDialogHeight();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     if (overflow > 0) {
         layout_ = ComputeMsgDlgLayout(QSize(box.width() + scrollBar + 4, box.height() - overflow),
-                                      hasPicture, buttonCount, buttonWidth);
+                                      hasPicture, buttonCount, buttonWidth, titleWidth);
     }
 
     auto* message = new QLabel(text, overflow > 0 ? nullptr : this);
@@ -147,7 +151,7 @@ TCMsgDlgWin::TCMsgDlgWin(const QString& rawText, MsgDlgKind kind, MsgDlgButtons 
         chosen->setFocus();
     }
 
-    setWindowTitle(KindCaption(kind, QApplication::applicationDisplayName()));
+    setWindowTitle(caption);
     if (scroll_ != nullptr) {
         // Resizable from this size up: the text takes the room, the buttons keep to the bottom.
         setMinimumSize(layout_.client);
@@ -155,8 +159,8 @@ TCMsgDlgWin::TCMsgDlgWin(const QString& rawText, MsgDlgKind kind, MsgDlgButtons 
     } else {
         setFixedSize(layout_.client);
     }
-    const QSize screen = ScreenSize();
-    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    // Centred on the window that shows it, title bar and all inside the screen's free area.
+    PlaceWindowOnScreen(this, parent);
 }
 
 QPushButton* TCMsgDlgWin::Button(MsgDlgBtn button) const { return buttonOf_[button]; }

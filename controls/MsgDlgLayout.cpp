@@ -46,8 +46,8 @@ int EscapeButton(MsgDlgButtons buttons) {
 
 bool KindHasPicture(MsgDlgKind kind) { return kind >= mtWarning && kind <= mtConfirmation; }
 
-MsgDlgLayout ComputeMsgDlgLayout(QSize textSize, bool hasPicture, int buttonCount,
-                                 int buttonWidth) {
+MsgDlgLayout ComputeMsgDlgLayout(QSize textSize, bool hasPicture, int buttonCount, int buttonWidth,
+                                 int minimumWidth) {
     const int kButtonPitch = buttonWidth + 8;
     const int tw = textSize.width();
     const int th = textSize.height();
@@ -61,7 +61,7 @@ MsgDlgLayout ComputeMsgDlgLayout(QSize textSize, bool hasPicture, int buttonCoun
 
     MsgDlgLayout layout;
     layout.client =
-        QSize(std::max({150, contentWidth, buttonRow}), std::max(30, contentHeight + 40));
+        QSize(std::max({minimumWidth, contentWidth, buttonRow}), std::max(30, contentHeight + 40));
 
     const int textLeft = hasPicture ? 10 + kMsgPictureSize + 10 : 10;
     if (hasPicture && kMsgPictureSize > th) {

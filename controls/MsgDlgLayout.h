@@ -76,8 +76,9 @@ struct MsgDlgLayout {
 
 // `textSize` is the text's bounding box measured with word wrap within half the screen width.
 // Buttons are `buttonWidth` wide (wider than the standard 95 only for longer captions), 8 pixels
-// apart.
+// apart. The dialog is at least `minimumWidth` wide (room for its title), the buttons centred
+// across it.
 MsgDlgLayout ComputeMsgDlgLayout(QSize textSize, bool hasPicture, int buttonCount,
-                                 int buttonWidth = kMsgButtonWidth);
+                                 int buttonWidth = kMsgButtonWidth, int minimumWidth = 150);
 
 }  // namespace tw::controls

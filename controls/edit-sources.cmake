@@ -10,6 +10,7 @@ set(TW_CONTROLS_EDIT_SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/MsgDlgLayout.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/EditPictures.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CMsgDlg.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/WindowPlacement.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/DropDownClock.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CLabel.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CCustomEdit.cpp
