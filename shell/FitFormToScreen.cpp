@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "controls/WindowPlacement.h"
+
 namespace tw::shell {
 
 int ScreenDpi(const QWidget* window) {
@@ -24,6 +26,9 @@ void FitFormToScreen(QWidget* window, const WindowDesign& design) {
     }
     // A Qt widget's size is its client size; the platform draws the frame around it.
     window->resize(client.width, client.height);
+    // A design taller or wider than a small screen (a 1366 x 768 laptop) is cut to it, so that
+    // the window opens whole, title bar included, centred on the window that opened it.
+    controls::PlaceWindowOnScreen(window, window->parentWidget());
 }
 
 }  // namespace tw::shell

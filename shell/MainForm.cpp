@@ -15,6 +15,7 @@
 #include "controls/CLabel.h"
 #include "controls/CMsgDlg.h"
 #include "controls/CPanel.h"
+#include "controls/WindowPlacement.h"
 #include "platform/DateFormat.h"
 #include "platform/ProgramFolder.h"
 #include "platform/VersionInfo.h"
@@ -85,13 +86,9 @@ TMainForm::TMainForm(Program& program, ToolFactory makeInstrumentWindow, ToolFac
 
 void TMainForm::SetNormalGeometry() {
     // Opened maximised, the window still needs a normal size for when the user un-maximises it:
-    // enough for a docked tool window and the status bar, within the screen.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const QSize size(std::min(1024, area.width()), std::min(720, area.height()));
-    setGeometry(QRect(area.topLeft() + QPoint((area.width() - size.width()) / 2,
-                                              (area.height() - size.height()) / 2),
-                      size));
+    // enough for a docked tool window and the status bar, its frame within the screen's free area.
+    resize(1024, 720);
+    controls::PlaceWindowOnScreen(this);
 }
 
 TMainForm::~TMainForm() {

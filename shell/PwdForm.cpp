@@ -3,6 +3,7 @@
 #include "controls/CButton.h"
 #include "controls/CEdit.h"
 #include "controls/CMsgDlg.h"
+#include "controls/WindowPlacement.h"
 #include "shell/core/Password.h"
 
 namespace tw::shell {
@@ -41,6 +42,7 @@ TPWDForm::TPWDForm(const ProgramSettings& settings, QWidget* parent)
     connect(CButton1_, &controls::TCButton::clicked, this, &TPWDForm::CButton1Click);
     connect(CButton2_, &controls::TCButton::clicked, this, &TPWDForm::CButton2Click);
     PWD_->setFocus();
+    controls::PlaceWindowOnScreen(this, parent);
 }
 
 TPWDForm::~TPWDForm() {

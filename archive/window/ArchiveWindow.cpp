@@ -32,6 +32,7 @@
 #include "controls/BuddyLabel.h"
 #include "controls/CListview.h"
 #include "controls/CMsgDlg.h"
+#include "controls/WindowPlacement.h"
 #include "platform/DateFormat.h"
 #include "platform/Settings.h"
 #include "viewer/core/DataLog.h"
@@ -218,6 +219,8 @@ ArchiveWindow::ArchiveWindow(ArchiveWindowSetup setup, QWidget* parent)
     });
     BuildLayout();
     resize(1000, 640);
+    // Centred on the main window, and cut to a small screen so that it opens whole.
+    controls::PlaceWindowOnScreen(this, parent);
     Refresh();
 }
 

@@ -37,6 +37,7 @@
 #include "controls/BuddyLabel.h"
 #include "controls/CMsgDlg.h"
 #include "controls/FileDrop.h"
+#include "controls/WindowPlacement.h"
 #include "platform/DateFormat.h"
 #include "platform/Settings.h"
 #include "viewer/chart/IncidentChart.h"
@@ -146,6 +147,8 @@ IncidentWindow::IncidentWindow(IncidentWindowSetup setup, QWidget* parent)
     new controls::FileDropTarget(this, kDataLogSuffix,
                                  [this](const QStringList& files) { AddFiles(files); });
     resize(1200, 860);
+    // Centred on the main window, and cut to a small screen so that it opens whole.
+    controls::PlaceWindowOnScreen(this, parent);
 }
 
 IncidentWindow::~IncidentWindow() = default;

@@ -55,9 +55,14 @@ QFont HeaderLabelFont() {
 }
 
 void FitHeaderValues(const DiagramPageControls& c) {
+    int right = 0;
     for (QLabel* label : {c.lSerial, c.lTag, c.lUploadTime, c.lCumPressure, c.LCumTime}) {
         label->resize(std::max(label->width(), label->sizeHint().width()), kLabelHeight);
+        right = std::max(right, label->geometry().right() + 1);
     }
+    // The labels stand at their designed places: the window is never made narrower than they
+    // reach, so none of them is cut at its edge.
+    c.Panel1->setMinimumWidth(right + kCaptionGap);
 }
 
 DiagramPageControls BuildDiagramPage(QWidget* page) {

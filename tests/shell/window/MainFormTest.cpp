@@ -9,12 +9,14 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <set>
 
 #include "ShellFixture.h"
 #include "controls/CButton.h"
 #include "controls/CPanel.h"
+#include "controls/WindowPlacement.h"
 #include "shell/MainForm.h"
 #include "shell/ElidedLabel.h"
 #include "shell/PlaceholderTool.h"
@@ -221,10 +223,14 @@ TEST(MainFormGeometry, UnmaximisedTheWindowKeepsARealSize) {
     ShellFixture base;
     TMainForm main(base.program, nullptr, nullptr);
     const QRect normal = main.normalGeometry();
-    EXPECT_GE(normal.width(), 800);
-    EXPECT_GE(normal.height(), 600);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(normal)) << normal.x() << "," << normal.y();
+    // As large as the design asks, less the room its frame takes on a small screen; the frame,
+    // title bar included, inside the screen's free area.
+    const QMargins frame = controls::AssumedFrameMargins();
+    EXPECT_GE(normal.width(), std::min(800, screen.width() - frame.left() - frame.right()));
+    EXPECT_GE(normal.height(), std::min(600, screen.height() - frame.top() - frame.bottom()));
+    const QRect framed(main.pos(), normal.size().grownBy(frame));
+    EXPECT_TRUE(screen.contains(framed)) << framed.x() << "," << framed.y();
 }
 
 TEST(MainFormBusy, MenuDisabledAndCloseWaitsForTheExchange) {
