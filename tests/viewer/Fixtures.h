@@ -82,4 +82,15 @@ class FileBuilder {
     Bytes bytes_;
 };
 
+// A session started at 15.03.2010 23:58 under a long name tag, 8 minutes, with an alarm (bit 6)
+// first on at 00:02 of the next day: its summary says "2 min from" and a date and a time, the
+// longest value the summary has, and the chart's title is long.
+inline Bytes MidnightAlarmFile() {
+    FileBuilder b = FileBuilder::WithHeader();
+    b.Start(kMarch15 + 11 * 60 + 28).Name("FARRINGTON-SMYTH");
+    for (uint8_t minute = 0; minute < 8; ++minute)
+        b.Minute(minute, 0x5A, minute >= 4 && minute < 6 ? 0x40 : 0x00, 0x80);
+    return b.Build();
+}
+
 }  // namespace tw::viewer::test

@@ -129,11 +129,14 @@ void TEEpromDataViewForm::BuildControls() {
             &QAction::setEnabled);
 
     // The file warning line goes between the header panel and the chart. It never widens the
-    // window: a text longer than the line is cut, and its tool tip holds all of it.
+    // window: a text longer than the line wraps onto more lines at the window's width.
     lFileWarning_ = new QLabel(TabSheet1_);
     lFileWarning_->setObjectName(QStringLiteral("lFileWarning"));
     lFileWarning_->setTextFormat(Qt::PlainText);
-    lFileWarning_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    lFileWarning_->setWordWrap(true);
+    QSizePolicy wrapping(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    wrapping.setHeightForWidth(true);
+    lFileWarning_->setSizePolicy(wrapping);
     lFileWarning_->setContentsMargins(8, 3, 8, 3);
     lFileWarning_->setAutoFillBackground(true);
     QPalette warningLook = lFileWarning_->palette();

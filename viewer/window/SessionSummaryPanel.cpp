@@ -138,9 +138,14 @@ void SessionSummaryPanel::Rebuild() {
         QFont bold = value->font();
         bold.setBold(true);
         value->setFont(bold);
-        // A long name is cut rather than widening the panel; its tool tip shows all of it.
+        // A value wraps onto more lines rather than widening the panel or being cut ("2 min from"
+        // and the date and time below it); a single word too long for the column (a name) is cut
+        // at its edge, and the tool tip shows all of it.
+        value->setWordWrap(true);
         value->setMinimumWidth(1);
-        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        QSizePolicy wrapping(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        wrapping.setHeightForWidth(true);
+        value->setSizePolicy(wrapping);
         value->setToolTip(row.value);
         gridLayout_->addWidget(caption, i, 0);
         gridLayout_->addWidget(value, i, 1);

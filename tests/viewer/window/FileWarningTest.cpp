@@ -66,14 +66,22 @@ TEST_F(ViewerTest, FileWarningLineShowsForABadFileOnly) {
                     (std::string(c.name) == "a cut-off download"));
         // The whole text, also when the line is too short for it, is the tool tip.
         EXPECT_TRUE(line->text().endsWith(line->toolTip()));
-        // One line, between the header panel and the chart, as wide as the page.
+        // Between the header panel and the chart, as wide as the page, as high as its lines.
         const QRect r = line->geometry();
-        EXPECT_LT(r.height(), 2 * QFontMetrics(line->font()).height());
+        EXPECT_GE(r.height(), line->heightForWidth(r.width()));
         EXPECT_EQ(r.top(), form->Diagram().Panel1->geometry().bottom() + 1);
         EXPECT_EQ(form->Chart1()->mapTo(form->TabSheet1(), QPoint(0, 0)).y(), r.bottom() + 1);
         EXPECT_EQ(r.width(), form->TabSheet1()->width());
-        // A long warning does not widen the window.
+        // A long warning does not widen the window; in a narrow one it wraps onto more lines and
+        // the chart moves down under them.
         EXPECT_EQ(form->width(), goodWidth);
+        const int wide = r.height();
+        form->resize(520, form->height());
+        form->TabSheet1()->layout()->activate();
+        const QRect narrow = line->geometry();
+        EXPECT_GE(narrow.height(), line->heightForWidth(narrow.width()));
+        EXPECT_GT(narrow.height(), wide) << line->text().toStdString();
+        EXPECT_EQ(form->Chart1()->mapTo(form->TabSheet1(), QPoint(0, 0)).y(), narrow.bottom() + 1);
         EXPECT_EQ(form->Model().SessionCount() > 0, std::string(c.name) == "a cut-off download");
     }
 }

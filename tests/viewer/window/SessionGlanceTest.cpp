@@ -239,7 +239,10 @@ TEST_F(ViewerTest, SummaryFitsTheWindow) {
                 if (!label->isVisible()) continue;
                 const QRect r(label->mapTo(form.get(), QPoint(0, 0)), label->size());
                 EXPECT_TRUE(window.contains(r)) << label->text().toStdString();
-                EXPECT_GE(r.height(), label->sizeHint().height()) << label->text().toStdString();
+                // A value wraps: it needs the height of its lines at the width it got.
+                const int needed = label->wordWrap() ? label->heightForWidth(r.width())
+                                                     : label->sizeHint().height();
+                EXPECT_GE(r.height(), needed) << label->text().toStdString();
             }
             // The list keeps room for a few rows above the summary.
             EXPECT_GE(form->glist()->height(), 80);
@@ -252,6 +255,40 @@ TEST_F(ViewerTest, SummaryFitsTheWindow) {
                                              .arg(size.width())
                                              .arg(size.height())));
         }
+    }
+}
+
+// An alarm first on after midnight: "2 min from" with the date and the time, too long for the
+// summary's value column. It wraps onto a second line instead of being cut ("2 min from
+// 2010-03-1"), whatever the window's width, and no glyph runs into the label's right edge.
+TEST_F(ViewerTest, SummaryValueWrapsInsteadOfBeingCut) {
+    for (const int width : {1000, 1366, 1920}) {
+        SCOPED_TRACE(width);
+        auto form = Open(WriteFile(QStringLiteral("midnight.DataLog"), MidnightAlarmFile()), 3);
+        form->resize(width, 700);
+        SelectRow(form->glist(), 0);
+        QApplication::processEvents();
+        const SessionSummaryPanel* panel = form->Diagram().summary;
+        const QLabel* alarm = nullptr;
+        for (const QLabel* label : panel->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text().startsWith(QStringLiteral("2 min from ")))
+                alarm = label;
+        }
+        ASSERT_NE(alarm, nullptr);
+        EXPECT_TRUE(alarm->text().endsWith(QStringLiteral(" 00:02")))
+            << alarm->text().toStdString();
+        for (const QLabel* label : panel->findChildren<QLabel*>()) {
+            if (!label->isVisible() || !label->wordWrap()) continue;
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            const QImage image = const_cast<QLabel*>(label)->grab().toImage();
+            const int x = image.width() - 1;
+            for (int y = 1; y < image.height(); ++y)
+                ASSERT_EQ(image.pixel(x, y), image.pixel(x, 0)) << "ink at the right edge";
+        }
+        // The value needs more than its column's width on one line, so it took two.
+        EXPECT_GT(alarm->fontMetrics().horizontalAdvance(alarm->text()), alarm->width());
+        EXPECT_GE(alarm->height(), 2 * alarm->fontMetrics().lineSpacing());
     }
 }
 
