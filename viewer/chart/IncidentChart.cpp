@@ -384,8 +384,15 @@ IncidentChartView::IncidentChartView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+QString IncidentChartView::EmptyHint() {
+    return QStringLiteral(
+        "Choose a date, a time window and the sources above, then press Show to see the "
+        "apparatus in use in that window.");
+}
+
 void IncidentChartView::SetIncident(const Incident* incident) {
     incident_ = incident != nullptr ? *incident : Incident{};
+    hasIncident_ = incident != nullptr;
     if (cursor_) {
         cursor_ =
             std::clamp(*cursor_, incident_.window.fromMinutes,
@@ -462,6 +469,15 @@ void IncidentChartView::RenderLanes() {
 }
 
 void IncidentChartView::paintEvent(QPaintEvent* event) {
+    if (!hasIncident_) {
+        // No window chosen yet: no axis of a day nobody asked for, no scale of no lanes.
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.setPen(Qt::darkGray);
+        p.drawText(rect().adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap,
+                   EmptyHint());
+        return;
+    }
     if (lanesStale_ || lanes_.size() != size() * devicePixelRatioF()) RenderLanes();
     QPainter p(this);
     const QRect r = event->rect();

@@ -81,8 +81,12 @@ class IncidentChartView final : public QWidget {
   public:
     explicit IncidentChartView(QWidget* parent = nullptr);
 
-    // The incident drawn (null: none); the view keeps a copy.
+    // The incident drawn (null: none yet, and the view says how to choose one instead of drawing
+    // an empty axis); the view keeps a copy.
     void SetIncident(const Incident* incident);
+    bool HasIncident() const { return hasIncident_; }
+    // What the view says while it has no incident.
+    static QString EmptyHint();
     const Incident& Shown() const { return incident_; }
     // The cursor's minute (nullopt: none shown); a minute outside the window is held inside it.
     void SetCursorMinute(std::optional<int64_t> minute);
@@ -111,6 +115,7 @@ class IncidentChartView final : public QWidget {
     QRect CursorRect(int64_t minute) const;
 
     Incident incident_;
+    bool hasIncident_ = false;
     IncidentChartGeometry geometry_;
     QPixmap lanes_;
     bool lanesStale_ = true;

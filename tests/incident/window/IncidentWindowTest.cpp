@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -37,6 +38,38 @@ namespace tw::incident::window {
 namespace {
 
 using viewer::chart::IncidentChartView;
+
+// Before a window is shown the chart says what to do, and draws no axis of a day nobody chose
+// (it showed "2000-01-01 00:00") and no pressure scale of no lanes ("lanes: 0-500 psi"): every
+// pixel that is not white lies inside the hint's lines, in the middle of the chart.
+TEST_F(IncidentWindowTest, ChartSaysWhatToDoUntilAWindowIsShown) {
+    auto w = MakeWindow(from_ + 1440);
+    viewer::chart::IncidentChartView* chart = w->Chart();
+    EXPECT_FALSE(chart->HasIncident());
+    const QImage image = chart->grab().toImage();
+    const QRect hint = chart->fontMetrics().boundingRect(
+        chart->rect().adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap,
+        viewer::chart::IncidentChartView::EmptyHint());
+    const qreal dpr = image.devicePixelRatio();
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) continue;
+            ++inked;
+            const QPoint at(static_cast<int>(x / dpr), static_cast<int>(y / dpr));
+            ASSERT_TRUE(hint.adjusted(-2, -2, 2, 2).contains(at))
+                << "ink at " << at.x() << "," << at.y() << " outside the hint";
+        }
+    }
+    EXPECT_GT(inked, 100);
+
+    // Once shown, the lanes' axis and scale are there; a window that holds no session says so.
+    WriteIncident(0);
+    w->AddFiles(files_);
+    SetWindow(*w, from_, minutes_);
+    Show(*w);
+    EXPECT_TRUE(chart->HasIncident());
+}
 
 TEST_F(IncidentWindowTest, FilesGiveTheModelsRowsInChartAndTable) {
     WriteIncident(0);
