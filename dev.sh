@@ -34,6 +34,7 @@ PACKAGES=(
     xxd poppler-utils fonts-dejavu-core jq time
     clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64-posix
     desktop-file-utils shared-mime-info dpkg-dev man-db groff-base binutils
+    xvfb openbox xdotool x11-utils
 )
 
 deps() {
