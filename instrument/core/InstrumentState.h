@@ -22,7 +22,7 @@ struct InstrumentFields {
     std::string rm1, rm2, rm3;  // radio module serial, firmware, preferred base ID
     bool radioModuleVisible = false;
     std::string iDate;  // "Date", the short date format
-    std::string iTime;  // "Time", "hh:nn"
+    std::string iTime;  // "Time", "hh:nn" with the time separator
 
     friend bool operator==(const InstrumentFields&, const InstrumentFields&) = default;
 };

@@ -40,12 +40,14 @@ void FillRadioModuleFields(const RadioModuleReply& rm, InstrumentFields& f) {
 }
 
 // The clock fields as a date in the short date format; the date field keeps its text when the
-// instrument's clock is no valid date. Returns the clock when date and time are valid.
+// instrument's clock is no valid date. The time joins hour and minute with the time separator,
+// the one the time field types and the PC clock is shown with. Returns the clock when date and
+// time are valid.
 std::optional<LocalDateTime> FillDateAndTime(InstrumentFields& f) {
     const int year = 2000 + StrToIntDef(f.d[5], 0);
     const int month = StrToIntDef(f.d[4], 0);
     const int day = StrToIntDef(f.d[3], 0);
-    f.iTime = f.d[1] + ":" + f.d[2];
+    f.iTime = f.d[1] + GlobalFormatSettings().timeSeparator + f.d[2];
     if (!IsValidDate(year, month, day)) return std::nullopt;
     LocalDateTime clock;
     clock.year = year;

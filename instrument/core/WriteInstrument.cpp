@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "instrument/core/SettingsCheck.h"
 #include "platform/DateFormat.h"
 
 namespace tw::instrument {
@@ -37,21 +38,6 @@ void AdvanceUntouchedClock(InstrumentState& state, int64_t steadyNowMs) {
     read = ClockRead{now, steadyNowMs, f.iDate, f.iTime};
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Hour and minute from characters 1-2 and 4-5 of the time text. Both must be two decimal digits
-// forming a real time: anything else would reach the instrument as a clock it cannot hold.
-bool ParseTimeText(const std::string& text, int& hour, int& minute) {
-    if (text.size() < 5 || text.size() > 8) return false;
-    if (!IsDigit(text[0]) || !IsDigit(text[1]) || !IsDigit(text[3]) || !IsDigit(text[4])) {
-        return false;
-    }
-    if (IsDigit(text[2])) return false;
-    hour = (text[0] - '0') * 10 + (text[1] - '0');
-    minute = (text[3] - '0') * 10 + (text[4] - '0');
-    return hour <= 23 && minute <= 59;
-}
-
 }  // namespace
 
 PreparedWrite PrepareWrite(InstrumentState& state, bool usePcDate, Clock& clock) {
@@ -65,19 +51,11 @@ PreparedWrite PrepareWrite(InstrumentState& state, bool usePcDate, Clock& clock)
     state.controls.trackPosition = TempLChanged(state.controls.tempL);
 
     LocalDateTime date;
-    if (!TryStrToDate(f.iDate, date)) {
-        result.outcome = Outcome::Failure(MessageKind::Error, InvalidDateMessage(f.iDate));
-        return result;
-    }
-    if (date.year < 2000 || date.year > 2099) {
-        result.outcome = Outcome::Failure(
-            MessageKind::Error, "The instrument clock holds the years 2000 to 2099 only.");
-        return result;
-    }
     int hour = 0;
     int minute = 0;
-    if (!ParseTimeText(f.iTime, hour, minute)) {
-        result.outcome = Outcome::Failure(MessageKind::Error, InvalidTimeMessage(f.iTime));
+    const SettingsCheck fields = CheckClockFields(f.iDate, f.iTime, date, hour, minute);
+    if (!fields.outcome.ok) {
+        result.outcome = fields.outcome;
         return result;
     }
 
@@ -137,6 +115,11 @@ WriteOutcome WriteInstrument(const InstrumentContext& ctx, InstrumentState& stat
         return result;
     }
     state.fields.iID = "0";
+    const SettingsCheck check = CheckSettingsValues(state, usePcDate);
+    if (!check.outcome.ok) {
+        result.outcome = check.outcome;
+        return result;
+    }
 
     const PreparedWrite prepared = PrepareWrite(state, usePcDate, ctx.link.clock());
     if (!prepared.outcome.ok) {

@@ -56,8 +56,9 @@ std::string ClockOfCommands(const std::vector<WriteCommand>& commands);
 // The requests a write is expected to send: its seven commands and the read after them.
 int WriteRequestsExpected(const InstrumentState& state);
 
-// The whole write. Refused with the "No settings read." text when no settings page was read
-// (nothing is sent). Stops at the first failing command with "Communication Error.".
+// The whole write. Refused with the "No settings read." text when no settings page was read,
+// and with the field's message when CheckSettingsValues refuses a value (nothing is sent). Stops at
+// the first failing command with "Communication Error.".
 WriteOutcome WriteInstrument(const InstrumentContext& ctx, InstrumentState& state, bool usePcDate);
 
 }  // namespace tw::instrument

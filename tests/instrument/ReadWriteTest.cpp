@@ -7,6 +7,7 @@
 #include "instrument/core/ReadInstrument.h"
 #include "instrument/core/Service.h"
 #include "instrument/core/WriteInstrument.h"
+#include "platform/DateFormat.h"
 
 namespace tw::instrument::test {
 namespace {
@@ -265,8 +266,8 @@ TEST_F(WriteTest, OrderAddressesAndArguments) {
     c.tempL = "130";
     c.cylinder = Cylinder::Psi4500;
     c.regulator = Regulator::Bmr;
-    SettingsControls d;  // typed out of range: kept within 120..180 first
-    d.tempL = "90";
+    SettingsControls d;  // the lowest threshold; out of range: BadValuesSendNothing
+    d.tempL = "120";
     d.cylinder = Cylinder::Psi2216;
 
     const Case cases[] = {
@@ -516,33 +517,67 @@ TEST_F(WriteTest, AnUntouchedClockLandsCentredOnTheTruth) {
     EXPECT_LE(std::abs(sumMs / count), 5000) << "mean error " << sumMs / count << " ms";
 }
 
-// Texts that do not convert: an error message, and nothing at all is sent.
-TEST_F(WriteTest, BadDateOrTimeSendsNothing) {
+// Values the instrument would not take: the field's message, and nothing at all is sent. A
+// temperature that is no number is refused, not written as 120.
+TEST_F(WriteTest, BadValuesSendNothing) {
     struct Case {
         const char* date;
         const char* time;
+        const char* tempL;
         const char* message;
     };
     const Case cases[] = {
-        {"2024-02-30", "10:00", "'2024-02-30' is not a valid date"},
-        {"yesterday", "10:00", "'yesterday' is not a valid date"},
-        {"2024-05-01", "1x:00", "'1x:00' is not a valid time"},
-        {"2024-05-01", "24:00", "'24:00' is not a valid time"},
-        {"2024-05-01", "10:60", "'10:60' is not a valid time"},
-        {"2024-05-01", "9:05", "'9:05' is not a valid time"},
-        {"1999-12-31", "10:00", "The instrument clock holds the years 2000 to 2099 only."},
+        {"2024-02-30", "10:00", "160", "'2024-02-30' is not a valid date"},
+        {"yesterday", "10:00", "160", "'yesterday' is not a valid date"},
+        {"2024-05-01", "1x:00", "160", "'1x:00' is not a valid time"},
+        {"2024-05-01", "24:00", "160", "'24:00' is not a valid time"},
+        {"2024-05-01", "10:60", "160", "'10:60' is not a valid time"},
+        {"2024-05-01", "9:05", "160", "'9:05' is not a valid time"},
+        {"2024-05-01", "10:05abc", "160", "'10:05abc' is not a valid time"},
+        {"2024-05-01", "10-05", "160", "'10-05' is not a valid time"},
+        {"1999-12-31", "10:00", "160", "The instrument clock holds the years 2000 to 2099 only."},
+        // nullptr: the temperature's message, which names the text.
+        {"2024-05-01", "10:00", "12345xyz", nullptr},
+        {"2024-05-01", "10:00", "", nullptr},
+        {"2024-05-01", "10:00", "100", nullptr},
+        {"2024-05-01", "10:00", "181", nullptr},
+        {"2024-05-01", "10:00", "-5", nullptr},
+        {"2024-05-01", "10:00", "1601", nullptr},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.date) + " " + c.time + " " + c.tempL);
         Start({});
         ReadFirst();
         state_.fields.iDate = c.date;
         state_.fields.iTime = c.time;
+        state_.controls.tempL = c.tempL;
         const WriteOutcome w = WriteInstrument(*ctx_, state_, false);
-        EXPECT_FALSE(w.outcome.ok) << c.date << " " << c.time;
+        EXPECT_FALSE(w.outcome.ok);
         EXPECT_EQ(w.outcome.kind, MessageKind::Error);
-        EXPECT_EQ(w.outcome.message, c.message);
-        EXPECT_EQ(Mark(), mark_) << c.date << " " << c.time;
+        const std::string temperatureMessage =
+            "'" + std::string(c.tempL) +
+            "' is not a valid temperature: the alarm threshold is a whole number from 120 to 180 "
+            "\xC2\xB0"
+            "F.";
+        EXPECT_EQ(w.outcome.message, c.message ? c.message : temperatureMessage);
+        EXPECT_EQ(w.commandsSent, 0);
+        EXPECT_EQ(Mark(), mark_);
+        EXPECT_EQ(state_.controls.tempL, c.tempL) << "the field keeps what it holds";
     }
+}
+
+// The clock is shown and written with the time separator of the program's formats ("." in
+// fi_FI): the read shows "14.07", and that text, untouched or typed, is written.
+TEST_F(WriteTest, TimeSeparatorOfTheFormats) {
+    const FormatSettings saved = GlobalFormatSettings();
+    GlobalFormatSettings().timeSeparator = '.';
+    ReadFirst();
+    EXPECT_EQ(state_.fields.iTime, "14.07");
+    state_.fields.iTime = "21.42";
+    const WriteOutcome w = WriteInstrument(*ctx_, state_, false);
+    GlobalFormatSettings() = saved;
+    ASSERT_TRUE(w.outcome.ok) << w.outcome.message;
+    EXPECT_EQ(Requests(mark_)[1], (SentRequest{0, kTime, 0x21, 0x42, 0}));
 }
 
 // Values the user did not touch go out as the controls show them: a cylinder byte that names no
