@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 #include "controls/Beep.h"
 #include "controls/CComboBoxSelect.h"
@@ -16,6 +18,7 @@
 #include "controls/CEditInput.h"
 #include "controls/CMsgDlg.h"
 #include "controls/DropDownClock.h"
+#include "controls/EditAccessible.h"
 #include "controls/EditGeometry.h"
 #include "controls/EditRules.h"
 #include "controls/Theme.h"
@@ -42,6 +45,7 @@ QString FormatNow(std::string_view pattern) {
 }  // namespace
 
 TCEdit::TCEdit(QWidget* parent) : TCCustomEdit(parent) {
+    InstallEditAccessibility();
     editStyle_.OnChange = [this] {
         SetShowDropButton(TraitsOf(editStyle_.Style()).showButton);
         update();
@@ -317,6 +321,37 @@ void TCEdit::Paste() {
         return;
     }
     EnterAtOnce(QGuiApplication::clipboard()->text(QClipboard::Clipboard), Snapshot());
+}
+
+bool TCEdit::ReplaceRange(int start, int end, const QString& entered) {
+    if (isReadOnly() || !isEnabled()) return false;
+    const int length = static_cast<int>(text().size());
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, start, length);
+    EditState at;
+    at.text = text();
+    at.selStart = start;
+    at.selLength = end - start;
+    at.caret = end;
+    if (entered.isEmpty() || editStyle_.Ignore) {
+        // Deleting, like the Delete key, passes every filter; an edit that ignores its style
+        // takes text as the platform edit does.
+        setSelection(start, end - start);
+        insert(entered);
+        return true;
+    }
+    return EnterAtOnce(entered, at);
+}
+
+QRect TCEdit::CharacterRect(int offset) const {
+    const QString shown = displayText();
+    offset = std::clamp(offset, 0, static_cast<int>(shown.size()));
+    const QFontMetrics metrics(font());
+    const QRect caret = cursorRect();
+    const int x = caret.center().x() + metrics.horizontalAdvance(shown.left(offset)) -
+                  metrics.horizontalAdvance(shown.left(cursorPosition()));
+    const int width = offset < shown.size() ? metrics.horizontalAdvance(shown.at(offset)) : 1;
+    return QRect(x, caret.top(), width, caret.height());
 }
 
 void TCEdit::mouseReleaseEvent(QMouseEvent* event) {

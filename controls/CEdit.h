@@ -63,6 +63,15 @@ class TCEdit : public TCCustomEdit {
     // characters, each with its own text. An input method's single character is typed.
     void Paste();
 
+    // Replaces the characters from `start` to `end` (0-based, end excluded) with `text` under the
+    // style's rules, as a paste over that range would: whole or nothing, a refusal beeps and
+    // returns false. An empty text deletes the range, as the Delete key does. Assistive
+    // technology's text (EditAccessible) comes here; a read-only or disabled field refuses.
+    bool ReplaceRange(int start, int end, const QString& text);
+    // Where the character at `offset` of the shown text lies, in the edit's coordinates (past
+    // the end: a one-pixel rectangle after the last character).
+    QRect CharacterRect(int offset) const;
+
   protected:
     void PaintBorder(QPainter& painter) override;
 

@@ -1,6 +1,7 @@
 #include "controls/KeyFilters.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace tw::controls {
 namespace {
@@ -32,30 +33,66 @@ bool IsDateSeparator(QChar c, const FormatSettings& fs) {
     return c == QChar(u'/') || c == QChar::fromLatin1(fs.dateSeparator);
 }
 
+// "+" and "-" open the step input, except the one the field shows as its separator: in a
+// "yyyy-mm-dd" field "-" separates the parts, as it is shown.
+std::optional<FilterAction> StepKey(QChar ch, char separator) {
+    if (ch == QChar::fromLatin1(separator)) return std::nullopt;
+    if (ch == QChar(u'+')) return FilterAction::StepInputPlus;
+    if (ch == QChar(u'-')) return FilterAction::StepInputMinus;
+    return std::nullopt;
+}
+
+// The separator typed at the end of the text moves to the next part: accepted where the part
+// before it is complete (the text ends just before a separator's place); a part of one digit
+// whose place holds two gets its leading zero first ("2026-3" -> "2026-03-"). `places` are the
+// 0-based positions of the separators in the field's fixed layout. Refused elsewhere, and over a
+// selection or away from the end of the text, where it would not move on to a part.
+void TypeSeparator(EditState& edit, QChar& ch, std::initializer_list<qsizetype> places) {
+    const qsizetype length = edit.text.size();
+    if (!edit.HasSelection() && edit.caret == length) {
+        qsizetype partStart = 0;
+        for (const qsizetype place : places) {
+            if (place < 0) break;
+            if (length == place) return;
+            if (place - partStart == 2 && length == partStart + 1) {
+                edit.text.insert(partStart, QChar(u'0'));
+                edit.caret = static_cast<int>(edit.text.size());
+                edit.selStart = edit.caret;
+                return;
+            }
+            partStart = place + 1;
+        }
+    }
+    ch = QChar(0);
+}
+
 }  // namespace
 
 FilterAction DateKeyFilter(EditState& edit, QChar& ch, const FormatSettings& fs,
                            const LocalDateTime& now) {
-    if (ch == QChar(u'+') || ch == QChar(u'-')) {
-        const bool plus = ch == QChar(u'+');
+    if (const std::optional<FilterAction> step = StepKey(ch, fs.dateSeparator)) {
         ch = QChar(0);
-        return plus ? FilterAction::StepInputPlus : FilterAction::StepInputMinus;
+        return *step;
     }
     if (ch == QChar(kBackspace)) return FilterAction::None;
-    if (ch.isDigit() && ch.unicode() < 128) {
-        const QString format = FromStd(fs.shortDateFormat);
-        const qsizetype length = format.size();
-        qsizetype p1 = -1;
-        qsizetype p2 = -1;  // 1-based positions of the first two separators
-        for (qsizetype i = 0; i < length; ++i) {
-            if (!IsDateSeparator(format[i], fs)) continue;
-            if (p1 < 0) {
-                p1 = i + 1;
-            } else {
-                p2 = i + 1;
-                break;
-            }
+    const QString format = FromStd(fs.shortDateFormat);
+    const qsizetype length = format.size();
+    qsizetype p1 = -1;
+    qsizetype p2 = -1;  // 1-based positions of the first two separators
+    for (qsizetype i = 0; i < length; ++i) {
+        if (!IsDateSeparator(format[i], fs)) continue;
+        if (p1 < 0) {
+            p1 = i + 1;
+        } else {
+            p2 = i + 1;
+            break;
         }
+    }
+    if (ch == QChar::fromLatin1(fs.dateSeparator) && p1 > 0) {
+        TypeSeparator(edit, ch, {p1 - 1, p2 > 0 ? p2 - 1 : -1});
+        return FilterAction::None;
+    }
+    if (ch.isDigit() && ch.unicode() < 128) {
         if (edit.text.size() >= length && !edit.HasSelection()) {
             ch = QChar(0);
             return FilterAction::None;
@@ -82,12 +119,15 @@ FilterAction DateKeyFilter(EditState& edit, QChar& ch, const FormatSettings& fs,
 
 FilterAction TimeKeyFilter(EditState& edit, QChar& ch, const FormatSettings& fs,
                            const LocalDateTime& now) {
-    if (ch == QChar(u'+') || ch == QChar(u'-')) {
-        const bool plus = ch == QChar(u'+');
+    if (const std::optional<FilterAction> step = StepKey(ch, fs.timeSeparator)) {
         ch = QChar(0);
-        return plus ? FilterAction::StepInputPlus : FilterAction::StepInputMinus;
+        return *step;
     }
     if (ch == QChar(kBackspace)) return FilterAction::None;
+    if (ch == QChar::fromLatin1(fs.timeSeparator)) {
+        TypeSeparator(edit, ch, {2});
+        return FilterAction::None;
+    }
     if (ch.toUpper() == QChar(kNowLetter)) {
         SetText(edit, FromStd(FormatDateTime(fs.longTimeFormat, now, fs)).left(5));
         ch = QChar(0);

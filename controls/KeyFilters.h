@@ -42,11 +42,15 @@ inline constexpr char16_t kNowLetter = u'N';
 // edit then inserts it at the caret, replacing the selection), sets it to 0 to reject it, or
 // replaces it (the letter-pair filter upper-cases). It may change the state before the insert.
 
+// In both date and time style, "+" and "-" open the step input, except the character the field
+// shows as its separator: that one is typed as shown and moves to the next part (a one-digit
+// day, month or hour gets its leading zero first).
 // Date style: the short date format of fs must have fixed positions (see
 // NormalizeShortDateFormat); `now` gives today.
 FilterAction DateKeyFilter(EditState& edit, QChar& ch, const FormatSettings& fs,
                            const LocalDateTime& now);
-// Time style: hours and minutes "hh:nn", the time separator completed after two digits.
+// Time style: hours and minutes "hh:nn" with the time separator of fs, completed after two
+// digits.
 FilterAction TimeKeyFilter(EditState& edit, QChar& ch, const FormatSettings& fs,
                            const LocalDateTime& now);
 // Numeric styles: mask length = maximum length, the part after the mask's first "," = decimals.

@@ -15,6 +15,7 @@ set(TW_CONTROLS_EDIT_SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/CLabel.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CCustomEdit.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CEdit.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/EditAccessible.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CCalendar.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/DropDownForm.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CCustomEditDropDate.cpp

@@ -95,7 +95,7 @@ TEST_F(EditWidgetTest, TypingIntoDateTimeAndNumericFields) {
         const char* expected;
     } cases[] = {
         {ceDate, "", "120320245", "12.03.2024"},
-        {ceDate, "", "1.2", "12"},
+        {ceDate, "", "1.2", "01.2"},  // the separator as shown moves on to the month
         {ceDate, "", "t", "15.03.2024"},
         {ceDate, "", "y", "14.03.2024"},
         {ceTime, "", "08305", "08:30"},

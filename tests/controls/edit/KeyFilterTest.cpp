@@ -72,8 +72,15 @@ TEST(DateKeyFilter, CompletesSeparatorsAndKnowsItsLetters) {
         // The digit after a full date is refused.
         {"dd.mm.yyyy", '.', "", false, "120320249", "12.03.2024", FilterAction::None},
         {"dd.mm.yyyy", '.', "12.03.2024", true, "3", "3", FilterAction::None},
-        {"dd.mm.yyyy", '.', "", false, "1.", "1", FilterAction::None},
-        {"dd.mm.yyyy", '.', "1", false, ".2", "12", FilterAction::None},
+        // The separator as shown moves to the next part; a one-digit part gets its zero.
+        {"dd.mm.yyyy", '.', "", false, "1.", "01.", FilterAction::None},
+        {"dd.mm.yyyy", '.', "1", false, ".2", "01.2", FilterAction::None},
+        {"dd.mm.yyyy", '.', "", false, "15.3.2024", "15.03.2024", FilterAction::None},
+        {"dd.mm.yyyy", '.', "", false, "15..", "15.", FilterAction::None},
+        {"dd.mm.yyyy", '.', "", false, ".", "", FilterAction::None},
+        {"dd.mm.yyyy", '.', "15.03.2024", false, ".", "15.03.2024", FilterAction::None},
+        // Over a selection the separator moves nowhere.
+        {"dd.mm.yyyy", '.', "12", true, ".", "12", FilterAction::None},
         {"dd.mm.yyyy", '.', "", false, "t", "15.03.2024", FilterAction::None},
         {"dd.mm.yyyy", '.', "", false, "T", "15.03.2024", FilterAction::None},
         {"dd.mm.yyyy", '.', "01.01.2000", false, "y", "14.03.2024", FilterAction::None},
@@ -86,6 +93,16 @@ TEST(DateKeyFilter, CompletesSeparatorsAndKnowsItsLetters) {
         {"dd.mm.yyyy", '.', "", false, "-", "", FilterAction::StepInputMinus},
         {"mm/dd/yyyy", '/', "", false, "03122024", "03/12/2024", FilterAction::None},
         {"yyyy-mm-dd", '-', "", false, "20240315", "2024-03-15", FilterAction::None},
+        // "-" is this format's separator, not the step input's key; "+" still opens it.
+        {"yyyy-mm-dd", '-', "", false, "2024-03-15", "2024-03-15", FilterAction::None},
+        // The last part is completed on leaving the field, as a typed "2024-03-5" is.
+        {"yyyy-mm-dd", '-', "", false, "2024-3-5", "2024-03-5", FilterAction::None},
+        {"yyyy-mm-dd", '-', "", false, "2024-", "2024-", FilterAction::None},
+        {"yyyy-mm-dd", '-', "", false, "24-", "24", FilterAction::None},
+        {"yyyy-mm-dd", '-', "2024-03-15", false, "-", "2024-03-15", FilterAction::None},
+        {"yyyy-mm-dd", '-', "2024-03-15", false, "+", "2024-03-15", FilterAction::StepInputPlus},
+        {"mm/dd/yyyy", '/', "", false, "3/1/2024", "03/01/2024", FilterAction::None},
+        {"mm/dd/yyyy", '/', "03/01/2024", false, "-", "03/01/2024", FilterAction::StepInputMinus},
         {"yyyy-mm-dd", '-', "", false, "t", "2024-03-15", FilterAction::None},
         // A format with "/" written for the separator completes with the separator character.
         {"dd/mm/yyyy", '.', "", false, "0102", "01.02", FilterAction::None},
@@ -114,7 +131,9 @@ TEST(TimeKeyFilter, CompletesTheSeparatorAndStopsAtFiveCharacters) {
     const SimpleCase cases[] = {
         {"", false, "0830", "08:30"}, {"", false, "08305", "08:30"},
         {"", false, "n", "09:05"},    {"", false, "N", "09:05"},
-        {"", false, "a", ""},         {"", false, "08:", "08"},
+        {"", false, "a", ""},         {"", false, "08:", "08:"},
+        {"", false, "8:30", "08:30"}, {"", false, "08::", "08:"},
+        {"", false, ":", ""},         {"08:30", false, ":", "08:30"},
         {"08:30", true, "1", "1"},    {"08:30", false, "\b\b45", "08:45"},
         {"0", false, "9", "09"},
     };
@@ -131,6 +150,25 @@ TEST(TimeKeyFilter, CompletesTheSeparatorAndStopsAtFiveCharacters) {
     EXPECT_EQ(Type(s, "-", [&](EditState& e, QChar& ch) { return TimeKeyFilter(e, ch, fs, kNow); }),
               FilterAction::StepInputMinus);
     EXPECT_EQ(s.text, "08:30");
+}
+
+// A field whose time separator is "." types it as shown; ":" is no separator there.
+TEST(TimeKeyFilter, TypesTheSeparatorItShows) {
+    FormatSettings fs = test::GermanFormat();
+    fs.timeSeparator = '.';
+    const SimpleCase cases[] = {
+        {"", false, "1030", "10.30"},
+        {"", false, "10.30", "10.30"},
+        {"", false, "9.5", "09.5"},
+        {"", false, "10:", "10"},
+    };
+    for (const SimpleCase& c : cases) {
+        SCOPED_TRACE(std::string("start=") + c.start + " keys=" + c.keys);
+        EditState s = Text(QString::fromUtf8(c.start), c.selectAll);
+        Type(s, QString::fromUtf8(c.keys),
+             [&](EditState& e, QChar& ch) { return TimeKeyFilter(e, ch, fs, kNow); });
+        EXPECT_EQ(s.text.toStdString(), c.expected);
+    }
 }
 
 TEST(TimeKeyFilter, NowUsesTheFirstFiveCharactersOfTheLongTimeFormat) {

@@ -3,6 +3,7 @@
 // to a real edit in a shown window.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
@@ -87,6 +88,14 @@ class TextEntryTest : public ::testing::Test {
         QApplication::processEvents();
     }
 
+    // The interface assistive technology gets for the edit, as Qt's bridges ask for it.
+    QAccessibleInterface* Accessible() const {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(edit_);
+        EXPECT_NE(a, nullptr);
+        EXPECT_NE(a->editableTextInterface(), nullptr);
+        return a;
+    }
+
     test::ClockAndFormat clock_{test::GermanFormat()};  // today: 15.03.2024
     std::unique_ptr<QWidget> window_;
     TCEdit* edit_ = nullptr;
@@ -130,7 +139,9 @@ TEST_F(TextEntryTest, EveryWayInFollowsTheStylesRules) {
         {ceDate, "", 0, false, false, "", false, "ty", nullptr, "14.03.2024"},
         // Times.
         {ceTime, "", 0, false, false, "", false, "08:30", "08:30", "08:30"},
-        {ceTime, "", 0, false, false, "", false, "8:30", nullptr, "83:0"},
+        // The separator as shown gives a one-digit hour its zero.
+        {ceTime, "", 0, false, false, "", false, "8:30", "08:30", "08:30"},
+        {ceTime, "", 0, false, false, "", false, "8.30", nullptr, "83:0"},
         // Letter pairs: one letter, upper-cased.
         {ceBoolean, "", 0, false, false, "", false, "jn", nullptr, "J"},
         {ceSex, "", 0, false, false, "", false, " w ", "W", nullptr},
@@ -167,6 +178,25 @@ TEST_F(TextEntryTest, EveryWayInFollowsTheStylesRules) {
          [this](const QString& t) {
              QGuiApplication::clipboard()->setText(t, QClipboard::Selection);
              QTest::mouseClick(edit_, Qt::MiddleButton, {}, End());
+         }},
+        // Assistive technology: text inserted at the caret (over the selection), and the whole
+        // contents set at once (AT-SPI SetTextContents).
+        {"accessible insert",
+         [this](const QString& t) {
+             QAccessibleEditableTextInterface* editable = Accessible()->editableTextInterface();
+             if (edit_->hasSelectedText()) {
+                 editable->replaceText(edit_->selectionStart(), edit_->selectionEnd(), t);
+             } else {
+                 editable->insertText(edit_->cursorPosition(), t);
+             }
+         }},
+        {"accessible contents",
+         [this](const QString& t) {
+             QString contents = edit_->text();
+             if (edit_->hasSelectedText()) {
+                 contents.remove(edit_->selectionStart(), edit_->selectedText().size());
+             }
+             Accessible()->setText(QAccessible::Value, contents + t);
          }},
         {"keys", [this](const QString& t) { QTest::keyClicks(edit_, t); }},
     };
@@ -238,6 +268,52 @@ TEST_F(TextEntryTest, AFullFieldRefusesMoreWithABeep) {
         EXPECT_EQ(edit_->text().toStdString(), c.expected);
         EXPECT_EQ(beeps.Count(), c.beeps);
     }
+}
+
+// The temperature field as a screen reader or an on-screen keyboard reaches it: text set through
+// the accessibility interface is refused whole when the field's filter refuses it, read-only
+// fields take none, deleting passes, and the accessible name is no way into the text.
+TEST_F(TextEntryTest, AssistiveTechnologyTextGoesThroughTheFilter) {
+    edit_->SetStyle(ceNumeric);
+    edit_->cEditStyle().KeyMask = QStringLiteral("999");
+    edit_->setText(QStringLiteral("160"));
+    edit_->setAccessibleName(QStringLiteral("Temperature"));
+    QAccessibleInterface* a = Accessible();
+    EXPECT_EQ(a->role(), QAccessible::EditableText);
+    EXPECT_EQ(a->text(QAccessible::Value), "160");
+    EXPECT_EQ(a->textInterface()->characterCount(), 3);
+
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        const char* expected;
+    } cases[] = {
+        {"contents with letters",
+         [a] { a->setText(QAccessible::Value, QStringLiteral("12345xyz")); }, "160"},
+        {"contents too long", [a] { a->setText(QAccessible::Value, QStringLiteral("1234")); },
+         "160"},
+        {"inserted letter", [a] { a->editableTextInterface()->insertText(1, QStringLiteral("x")); },
+         "160"},
+        {"replaced by letters",
+         [a] { a->editableTextInterface()->replaceText(0, 3, QStringLiteral("abc")); }, "160"},
+        {"name is no text", [a] { a->setText(QAccessible::Name, QStringLiteral("999")); }, "160"},
+        {"contents that fit", [a] { a->setText(QAccessible::Value, QStringLiteral("175")); },
+         "175"},
+        {"digits replaced",
+         [a] { a->editableTextInterface()->replaceText(1, 3, QStringLiteral("30")); }, "130"},
+        {"deleted", [a] { a->editableTextInterface()->deleteText(1, 3); }, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        EXPECT_EQ(edit_->text().toStdString(), c.expected);
+    }
+
+    edit_->setReadOnly(true);
+    EXPECT_TRUE(a->state().readOnly);
+    a->setText(QAccessible::Value, QStringLiteral("150"));
+    a->editableTextInterface()->deleteText(0, 1);
+    EXPECT_EQ(edit_->text(), "1") << "a read-only field takes nothing";
 }
 
 // A character committed alone (a virtual keyboard commits every key so) is a typed key: the
