@@ -40,6 +40,48 @@ bool PlatformIsDate(const QString& text) {
     return TryStrToDate(text.toStdString(), out);
 }
 
+// The length of a date in the program's short date format (after start-up always ten).
+constexpr qsizetype kDateLength = 10;
+
+bool IsTimeSeparator(QChar c) {
+    return c == u':' || c == QChar::fromLatin1(GlobalFormatSettings().timeSeparator);
+}
+
+// Two ASCII digits at `pos` as a number of at most `max`, or -1.
+int TwoDigits(const QString& text, qsizetype pos, int max) {
+    const QChar a = text[pos];
+    const QChar b = text[pos + 1];
+    if (!a.isDigit() || !b.isDigit() || a.unicode() >= 128 || b.unicode() >= 128) return -1;
+    const int value = (a.unicode() - u'0') * 10 + (b.unicode() - u'0');
+    return value <= max ? value : -1;
+}
+
+// The time after a date and a blank: "hh:nn" or "hh:nn:ss" (":" or the time separator), as
+// "hhnnss"; empty when the text holds no such time.
+QString TimeKeyAfterDate(const QString& text) {
+    if (text.size() != kDateLength + 6 && text.size() != kDateLength + 9) return {};
+    if (text[kDateLength] != u' ') return {};
+    const QString time = text.mid(kDateLength + 1);
+    const int hour = TwoDigits(time, 0, 23);
+    const int minute = TwoDigits(time, 3, 59);
+    int second = 0;
+    if (time.size() == 8) {
+        if (!IsTimeSeparator(time[5])) return {};
+        second = TwoDigits(time, 6, 59);
+    }
+    if (hour < 0 || minute < 0 || second < 0 || !IsTimeSeparator(time[2])) return {};
+    return QStringLiteral("%1%2%3")
+        .arg(hour, 2, 10, QLatin1Char('0'))
+        .arg(minute, 2, 10, QLatin1Char('0'))
+        .arg(second, 2, 10, QLatin1Char('0'));
+}
+
+// A date of the short date format, alone or followed by a blank and a time.
+bool IsDateLike(const QString& text, const std::function<bool(const QString&)>& isDate) {
+    if (text.size() == kDateLength) return isDate(text);
+    return !TimeKeyAfterDate(text).isEmpty() && isDate(text.left(kDateLength));
+}
+
 }  // namespace
 
 SortKind DetectSortKind(const QStringList& texts, bool captionColumn, const SortKindRules& rules) {
@@ -54,7 +96,7 @@ SortKind DetectSortKind(const QStringList& texts, bool captionColumn, const Sort
         if (!captionColumn && text.isEmpty()) {
             numeric = true;
         } else {
-            dateLike = (text.isEmpty() || isDate(text)) && (text.size() == 10 || text.isEmpty());
+            dateLike = text.isEmpty() || IsDateLike(text, isDate);
             numeric = text.isEmpty() || IsFloatText(text, separator);
         }
         if (!dateLike && !numeric) break;
@@ -70,13 +112,17 @@ QString NumberSortKey(const QString& text) {
 
 QString DateSortKey(const QString& text) {
     if (text.isEmpty()) return QStringLiteral("00000000");
-    // A date in the program's short date format, whatever its order (yyyy-mm-dd, mm/dd/yyyy).
+    // A date in the program's short date format, whatever its order (yyyy-mm-dd, mm/dd/yyyy),
+    // and the time of day when one follows it. A date alone sorts before the times of its day.
+    const QString time = TimeKeyAfterDate(text);
+    const QString dateText = time.isEmpty() ? text : text.left(kDateLength);
     LocalDateTime date{};
-    if (TryStrToDate(text.toStdString(), date)) {
+    if (TryStrToDate(dateText.toStdString(), date)) {
         return QStringLiteral("%1%2%3")
-            .arg(date.year, 4, 10, QLatin1Char('0'))
-            .arg(date.month, 2, 10, QLatin1Char('0'))
-            .arg(date.day, 2, 10, QLatin1Char('0'));
+                   .arg(date.year, 4, 10, QLatin1Char('0'))
+                   .arg(date.month, 2, 10, QLatin1Char('0'))
+                   .arg(date.day, 2, 10, QLatin1Char('0')) +
+               time;
     }
     // Otherwise characters 7-10, 4-5 and 1-2 (counting from 1), as a dd.mm.yyyy text has them;
     // a shorter text gives what it has.

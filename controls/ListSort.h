@@ -29,7 +29,9 @@ struct SortKindRules {
 // sign, digits with at most one decimal separator, optional exponent.
 bool IsFloatText(const QString& text, QChar decimalSeparator);
 
-// The kind of a column from its texts in item order. Column 0 holds the captions, where an
+// The kind of a column from its texts in item order. A text is date-like when it is a date of ten
+// characters in the short date format, alone or followed by a blank and a time ("hh:nn" or
+// "hh:nn:ss", with ":" or the time separator). Column 0 holds the captions, where an
 // empty text counts as date-like and numeric; in a sub-item column an empty text only sets
 // numeric. Examining stops at the first text that is neither date-like nor numeric, and the
 // flags as they stand then decide: numeric and not date-like -> Number, date-like -> Date,
@@ -38,8 +40,9 @@ SortKind DetectSortKind(const QStringList& texts, bool captionColumn,
                         const SortKindRules& rules = {});
 
 // The keys the comparisons work on: numbers left-padded with "0" to 20 characters (longer texts
-// unchanged); dates as "yyyymmdd", read in the program's short date format (a text that does
-// not read as one: characters 7-10, 4-5, 1-2, as of "dd.mm.yyyy"), an empty text as "00000000".
+// unchanged); dates as "yyyymmdd", read in the program's short date format, followed by
+// "hhnnss" when a time follows the date (a text that does not read as one: characters 7-10,
+// 4-5, 1-2, as of "dd.mm.yyyy"), an empty text as "00000000".
 QString NumberSortKey(const QString& text);
 QString DateSortKey(const QString& text);
 

@@ -29,9 +29,20 @@ std::string_view TailOf(RecordKind kind) {
     }
 }
 
-}  // namespace
+// The records that carry a time: the text before it and after it.
+bool HasTime(RecordKind kind) {
+    return kind == RecordKind::SessionStart || kind == RecordKind::MinuteData;
+}
+std::string_view BeforeTime(RecordKind kind) {
+    return kind == RecordKind::SessionStart ? " - " : "   - ";
+}
+std::string_view AfterTime(RecordKind kind) {
+    return kind == RecordKind::MinuteData ? "  QEL Data, stored once each minute during operation"
+                                          : "";
+}
 
-char* PutEventLine(char* dst, const DecodedEvent& e, const DataLog& log) {
+// "[offset]  -  " and the record's bytes.
+char* PutEventHead(char* dst, const DecodedEvent& e, const DataLog& log) {
     *dst++ = '[';
     dst = PutDecimal(dst, e.offset);
     dst = PutText(dst, "]  -  ");
@@ -41,30 +52,38 @@ char* PutEventLine(char* dst, const DecodedEvent& e, const DataLog& log) {
         dst = PutHexByte(dst, rec[i]);
         *dst++ = ' ';
     }
-    switch (e.kind) {
-        case RecordKind::SessionStart:
-            dst = PutText(dst, " - ");
-            return PutDayMonthYearTime(dst, InstrumentTime(e.minutes));
-        case RecordKind::MinuteData:
-            dst = PutText(dst, "   - ");
-            dst = PutDayMonthYearTime(dst, InstrumentTime(e.minutes));
-            return PutText(dst, "  QEL Data, stored once each minute during operation");
-        default:
-            return PutText(dst, TailOf(e.kind));
-    }
+    return dst;
 }
 
-std::string EventLine(const DecodedEvent& e, const DataLog& log) {
+}  // namespace
+
+char* PutEventLine(char* dst, const DecodedEvent& e, const DataLog& log) {
+    dst = PutEventHead(dst, e, log);
+    if (!HasTime(e.kind)) return PutText(dst, TailOf(e.kind));
+    dst = PutText(dst, BeforeTime(e.kind));
+    dst = PutDayMonthYearTime(dst, InstrumentTime(e.minutes));
+    return PutText(dst, AfterTime(e.kind));
+}
+
+std::string EventLine(const DecodedEvent& e, const DataLog& log, EventDates dates) {
     char buf[kMaxEventLineLength];
-    return std::string(buf, PutEventLine(buf, e, log));
+    if (dates == EventDates::Fixed || !HasTime(e.kind)) {
+        return std::string(buf, PutEventLine(buf, e, log));
+    }
+    std::string line(buf, PutEventHead(buf, e, log));
+    line += BeforeTime(e.kind);
+    line += ProgramDateTime(e.minutes);
+    line += AfterTime(e.kind);
+    return line;
 }
 
-std::vector<std::string> EventLogLines(const DecodedMemory& decoded, const DataLog& log) {
+std::vector<std::string> EventLogLines(const DecodedMemory& decoded, const DataLog& log,
+                                       EventDates dates) {
     std::vector<std::string> lines;
     lines.reserve(decoded.events.size() + decoded.sessions.size());
     for (const DecodedEvent& e : decoded.events) {
         if (e.kind == RecordKind::SessionStart) lines.emplace_back(kEventSeparator);
-        lines.push_back(EventLine(e, log));
+        lines.push_back(EventLine(e, log, dates));
     }
     return lines;
 }

@@ -20,8 +20,8 @@ std::string SessionCaptionShown(const Session& s) {
     return ProgramDateTime(s.startMinutes) + " - " + std::to_string(s.duration) + " min.";
 }
 
-std::string SessionStartEventLine(const Session& s, const DataLog& log) {
-    return EventLine({s.startOffset, s.startMinutes, RecordKind::SessionStart}, log);
+std::string SessionStartEventLine(const Session& s, const DataLog& log, EventDates dates) {
+    return EventLine({s.startOffset, s.startMinutes, RecordKind::SessionStart}, log, dates);
 }
 
 std::string DisplayName(const std::string& storedName) {

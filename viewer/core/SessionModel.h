@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "viewer/core/DataLog.h"
+#include "viewer/core/EventLog.h"
 #include "viewer/core/MinuteData.h"
 #include "viewer/core/RecordDecoder.h"
 
@@ -21,7 +22,8 @@ std::string SessionCaptionShown(const Session& s);
 std::string SessionSortKeyText(const Session& s);  // "yyyymmddhhmm" of the start
 std::string SessionStartText(const Session& s);    // "dd.mm.yyyy hh:mm" of the start
 // The event line of the session's start record (the session table's third column).
-std::string SessionStartEventLine(const Session& s, const DataLog& log);
+std::string SessionStartEventLine(const Session& s, const DataLog& log,
+                                  EventDates dates = EventDates::Fixed);
 // The name as a reader sees it: up to its first zero byte, trailing blanks removed, UTF-8.
 std::string DisplayName(const std::string& storedName);
 

@@ -136,6 +136,50 @@ TEST_F(ListSort, DatesSortInEveryFormatsOrder) {
     }
 }
 
+// Date-and-time columns ("start" of a session) sort by the time, in every format's order: as text
+// they would sort by month (mm/dd/yyyy) or by day (dd.mm.yyyy).
+TEST_F(ListSort, DateAndTimeSortByTime) {
+    const struct {
+        const char* format;
+        char separator;
+        char timeSeparator;
+        QStringList texts;  // in time order
+    } cases[] = {
+        {"mm/dd/yyyy",
+         '/',
+         ':',
+         {"12/31/2023 23:59", "01/02/2024 08:00", "01/02/2024 09:30", "02/01/2024 07:15"}},
+        {"dd.mm.yyyy",
+         '.',
+         ':',
+         {"31.12.2023 23:59", "02.01.2024 08:00", "02.01.2024 09:30", "01.02.2024 07:15"}},
+        {"yyyy-mm-dd",
+         '-',
+         '.',
+         {"2023-12-31 23.59", "2024-01-02 08:00", "2024-01-02 09.30:15", "2024-02-01 07.15"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        GlobalFormatSettings().shortDateFormat = c.format;
+        GlobalFormatSettings().dateSeparator = c.separator;
+        GlobalFormatSettings().timeSeparator = c.timeSeparator;
+        const QStringList shuffled = {c.texts[3], c.texts[2], c.texts[0], c.texts[1]};
+        EXPECT_EQ(DetectSortKind(shuffled, false), SortKind::Date);
+        EXPECT_EQ(Sorted(shuffled, false, false), c.texts);
+        EXPECT_EQ(Sorted(shuffled, false, true),
+                  (QStringList{c.texts[3], c.texts[2], c.texts[1], c.texts[0]}));
+    }
+    // A date alone sorts before the times of its day; a time that is none makes the column text.
+    GlobalFormatSettings().shortDateFormat = "dd.mm.yyyy";
+    GlobalFormatSettings().dateSeparator = '.';
+    EXPECT_EQ(DateSortKey("02.01.2024 09:30"), "20240102093000");
+    EXPECT_EQ(Sorted({"02.01.2024 00:01", "02.01.2024"}, false, false),
+              (QStringList{"02.01.2024", "02.01.2024 00:01"}));
+    EXPECT_EQ(DetectSortKind({"02.01.2024 24:00", "02.01.2024 09:30"}, false), SortKind::Text);
+    EXPECT_EQ(DetectSortKind({"02.01.2024 9:30"}, false), SortKind::Text);
+    EXPECT_EQ(DetectSortKind({"02.01.2024 - 12 min."}, false), SortKind::Text);
+}
+
 TEST(ColumnSortStates, ThreeClicksAlternate) {
     ColumnSortStates states;
     EXPECT_TRUE(states.Toggle(1, 3)) << "first click ascending";
