@@ -8,14 +8,15 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 
+#include "archive/core/Archivist.h"
 #include "controls/CButton.h"
 #include "controls/CEdit.h"
 #include "controls/CMsgDlg.h"
 #include "controls/cCheckbox.h"
 #include "instrument/QelLinkMain.h"
 #include "instrument/WaitCursor.h"
-#include "archive/core/Archivist.h"
 #include "instrument/core/Download.h"
+#include "instrument/core/SettingsCheck.h"
 #include "instrument/core/WriteInstrument.h"
 #include "shell/Program.h"
 #include "shell/ProgramArchive.h"
@@ -134,6 +135,26 @@ void TQELLinkMainForm::WriteSettingsBtnClick() {
 
 WriteOutcome TQELLinkMainForm::WriteInstrument() {
     ControlsToState();
+    // Every value is checked before anything is sent: a value the instrument would not take is
+    // refused with its field's message, keeps its text and gets the focus.
+    const SettingsCheck check = CheckSettingsValues(*state_, ui_.UsePCDate->Checked());
+    if (!check.outcome.ok) {
+        ShowOutcome(check.outcome);
+        switch (check.field) {
+            case SettingsField::Date:
+                ui_.iDate->SetFocus();
+                break;
+            case SettingsField::Time:
+                ui_.iTime->SetFocus();
+                break;
+            case SettingsField::Temperature:
+                ui_.TempL->SetFocus();
+                break;
+            case SettingsField::None:
+                break;
+        }
+        return check.outcome;
+    }
     WaitCursor cursor;
     WriteOutcome write;
     {

@@ -1,6 +1,7 @@
 // Write Settings end to end: the seven commands in order from the controls, the read-back, the
 // PC clock, conversion errors, the stop at the first failure, and no write of settings that were
 // never read.
+#include <QAccessible>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -199,13 +200,54 @@ TEST_F(WriteSettingsWindow, ConversionErrorsAreReported) {
         const size_t mark = Mark();
         Click(ui().WriteSettingsBtn);
         EXPECT_TRUE(Requests(mark).empty());
-        ASSERT_EQ(messages_.size(), 1u);
-        EXPECT_EQ(messages_[0].kind, controls::mtError);
-        EXPECT_TRUE(messages_[0].text.contains(c.quoted)) << messages_[0].text.toStdString();
+        // The write's error; before it, the date field may have said its own warning on losing
+        // the focus the refusal gave it.
+        ASSERT_FALSE(messages_.empty());
+        for (std::size_t i = 0; i + 1 < messages_.size(); ++i) {
+            EXPECT_EQ(messages_[i].text, QStringLiteral("Invalid date format."));
+        }
+        EXPECT_EQ(messages_.back().kind, controls::mtError);
+        EXPECT_TRUE(messages_.back().text.contains(c.quoted))
+            << messages_.back().text.toStdString();
         EXPECT_FALSE(window_->IsBusy());
         EXPECT_FALSE(ui().WaitPanel->isVisible());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(ui().iDate->text(), c.date);  // the typed text stays for correcting
+        EXPECT_EQ(ui().iDate->window()->focusWidget(),
+                  QString(c.quoted) == c.date ? ui().iDate : ui().iTime);
+    }
+}
+
+// A temperature the instrument does not take is refused with the field's message before
+// anything is sent, and stays for correcting; assistive technology cannot put such a text into
+// the field in the first place.
+TEST_F(WriteSettingsWindow, BadTemperatureIsRefusedBeforeAnythingIsSent) {
+    Start(2);
+    ClickReadSettings();
+    QAccessibleInterface* temperature = QAccessible::queryAccessibleInterface(ui().TempL);
+    ASSERT_NE(temperature, nullptr);
+    temperature->setText(QAccessible::Value, QStringLiteral("12345xyz"));
+    EXPECT_EQ(ui().TempL->text(), "160");
+
+    for (const char* text : {"12345xyz", "-5", "100", "181", ""}) {
+        SCOPED_TRACE(text);
+        messages_.clear();
+        // Focus elsewhere: leaving the field would keep its value in range by itself.
+        ui().iDate->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        ui().TempL->setText(QString::fromLatin1(text));
+        const size_t mark = Mark();
+        Click(ui().WriteSettingsBtn);
+        EXPECT_TRUE(Requests(mark).empty());
+        EXPECT_EQ(ui().TempL->window()->focusWidget(), ui().TempL);
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].kind, controls::mtError);
+        EXPECT_TRUE(messages_[0].text.startsWith(
+            QStringLiteral("'%1' is not a valid temperature").arg(QString::fromLatin1(text))))
+            << messages_[0].text.toStdString();
+        EXPECT_EQ(ui().TempL->text(), text);
+        EXPECT_FALSE(window_->IsBusy());
+        EXPECT_FALSE(ui().WaitPanel->isVisible());
     }
 }
 
