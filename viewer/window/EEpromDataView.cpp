@@ -265,7 +265,8 @@ void TEEpromDataViewForm::FillDebugTexts() {
     debugPage_.Memo1->SetLines(static_cast<int>(eventOfLine->size()), [model, eventOfLine](int i) {
         const int32_t e = (*eventOfLine)[static_cast<std::size_t>(i)];
         if (e < 0) return QString::fromLatin1(kEventSeparator);
-        return Utf8(EventLine(model->Decoded().events[static_cast<std::size_t>(e)], model->Log()));
+        return Utf8(EventLine(model->Decoded().events[static_cast<std::size_t>(e)], model->Log(),
+                              EventDates::Program));
     });
 }
 
@@ -287,7 +288,7 @@ void TEEpromDataViewForm::FillSessionTable() {
         const Session& s = model_->SessionAt(i);
         QTreeWidgetItem* item = cl->AddRow(
             {Utf8(SessionSortKeyText(s)), Utf8(ProgramDateTime(s.startMinutes)),
-             Utf8(SessionStartEventLine(s, log)), QString::number(s.duration),
+             Utf8(SessionStartEventLine(s, log, EventDates::Program)), QString::number(s.duration),
              QString::number(s.startMinutes), Utf8(s.hasName ? DisplayName(s.name) : "")});
         item->setData(0, kSessionIndexRole, QVariant::fromValue<qulonglong>(i));
     }

@@ -7,12 +7,15 @@
 #include <QApplication>
 #include <QLocale>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "controls/CEdit.h"
+#include "controls/CEditInput.h"
 #include "controls/CMsgDlg.h"
 #include "platform/DateFormat.h"
 #include "shell/Startup.h"
@@ -52,19 +55,41 @@ class LocaleDates : public ::testing::Test {
     // field then holds; `messages` gets what the field said.
     std::string TypeAndLeave(const QLocale& locale, const LocalDateTime& date,
                              std::vector<std::string>& messages) {
+        return TypeAndLeave(locale, edit_, messages, [&date] {
+            return DigitsInFormatOrder(GlobalFormatSettings().shortDateFormat, date);
+        });
+    }
+
+    // Types the keys `keysOf` gives under the locale's formats into `field`, leaves it, and
+    // returns what the field then holds. A step input that opens is closed and counted in
+    // stepInputs_ (it would take the rest of the keys).
+    std::string TypeAndLeave(const QLocale& locale, controls::TCEdit* field,
+                             std::vector<std::string>& messages,
+                             const std::function<std::string()>& keysOf) {
         ApplyLocaleFormats(locale);
         const controls::ScopedMsgDlgHandler capture([&](const controls::MsgDlgRequest& r) {
             messages.push_back(r.text.toStdString());
             return int16_t{controls::mrOk};
         });
-        edit_->clear();
-        edit_->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(edit_, QString::fromStdString(
-                                    DigitsInFormatOrder(GlobalFormatSettings().shortDateFormat, date)));
-        other_->setFocus(Qt::TabFocusReason);
+        QTimer stepInputWatch;
+        stepInputWatch.setInterval(0);
+        QObject::connect(&stepInputWatch, &QTimer::timeout, [this] {
+            if (controls::TInputForm* input = controls::TInputForm::Current()) {
+                ++stepInputs_;
+                input->reject();
+            }
+        });
+        stepInputWatch.start();
+        field->clear();
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(field, QString::fromStdString(keysOf()));
+        stepInputWatch.stop();
+        (field == other_ ? edit_ : other_)->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
-        return edit_->text().toStdString();
+        return field->text().toStdString();
     }
+
+    int stepInputs_ = 0;
 
     FormatSettings saved_;
     std::unique_ptr<QWidget> window_;
@@ -80,8 +105,8 @@ TEST_F(LocaleDates, FormatsTakenOrFallenBackTo) {
         const char* format;
     } cases[] = {
         {"hu_HU", "yyyy-mm-dd"}, {"ko_KR", "yyyy-mm-dd"}, {"sk_SK", "yyyy-mm-dd"},
-        {"hr_HR", "yyyy-mm-dd"}, {"de_DE", "dd.mm.yyyy"}, {"en_US", "mm/dd/yyyy"},
-        {"en_GB", "dd/mm/yyyy"}, {"sv_SE", "yyyy-mm-dd"},
+        {"hr_HR", "yyyy-mm-dd"}, {"ar_EG", "yyyy-mm-dd"}, {"de_DE", "dd.mm.yyyy"},
+        {"en_US", "mm/dd/yyyy"}, {"en_GB", "dd/mm/yyyy"}, {"sv_SE", "yyyy-mm-dd"},
     };
     const LocalDateTime date{2026, 12, 28, 0, 0, 0, 0};
     for (const auto& c : cases) {
@@ -94,7 +119,64 @@ TEST_F(LocaleDates, FormatsTakenOrFallenBackTo) {
     }
 }
 
-// Every locale Qt knows: the typed date comes back whole.
+// A date typed as the field shows it, separators and all: in the locales that fall back to
+// yyyy-mm-dd the "-" moves on to the next part instead of opening the step input, and a part
+// typed with one digit gets its zero.
+TEST_F(LocaleDates, TypedAsShownWithItsSeparators) {
+    const struct {
+        const char* locale;
+        const char* keys;
+        const char* shown;
+    } cases[] = {
+        {"hu_HU", "2026-12-17", "2026-12-17"}, {"ko_KR", "2026-12-17", "2026-12-17"},
+        {"sk_SK", "2026-12-17", "2026-12-17"}, {"hr_HR", "2026-12-17", "2026-12-17"},
+        {"ar_EG", "2026-12-17", "2026-12-17"}, {"hu_HU", "2026-3-5", "2026-03-05"},
+        {"de_DE", "17.12.2026", "17.12.2026"}, {"de_DE", "5.3.2026", "05.03.2026"},
+        {"en_US", "12/17/2026", "12/17/2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.keys);
+        std::vector<std::string> messages;
+        const std::string shown = TypeAndLeave(QLocale(QString::fromLatin1(c.locale)), edit_,
+                                               messages, [&c] { return std::string(c.keys); });
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        EXPECT_EQ(stepInputs_, 0);
+        stepInputs_ = 0;
+    }
+}
+
+// fi_FI writes times with "." (21.42): the time field shows and types that one separator.
+TEST_F(LocaleDates, TimeTypedWithTheSeparatorShown) {
+    auto* time = new controls::TCEdit(window_.get());
+    time->setGeometry(10, 70, 80, 19);
+    time->SetStyle(controls::ceTime);
+    time->show();
+    const struct {
+        const char* locale;
+        const char* keys;
+        const char* shown;
+    } cases[] = {
+        {"fi_FI", "1030", "10.30"},
+        {"fi_FI", "10.30", "10.30"},
+        {"fi_FI", "9.05", "09.05"},
+        {"de_DE", "10:30", "10:30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.keys);
+        std::vector<std::string> messages;
+        EXPECT_EQ(TypeAndLeave(QLocale(QString::fromLatin1(c.locale)), time, messages,
+                               [&c] { return std::string(c.keys); }),
+                  c.shown);
+        EXPECT_EQ(stepInputs_, 0);
+    }
+    // What the field shows for the time now is typed the same way.
+    ApplyLocaleFormats(QLocale(QStringLiteral("fi_FI")));
+    EXPECT_EQ(FormatDateTime("hh:nn", LocalDateTime{2026, 12, 17, 21, 42, 0, 0}), "21.42");
+}
+
+// Every locale Qt knows: the typed date comes back whole, and typing what the field shows gives it
+// again.
 TEST_F(LocaleDates, EveryLocaleTypesADateBack) {
     const LocalDateTime date{2026, 12, 28, 0, 0, 0, 0};
     std::set<QString> seen;
@@ -112,6 +194,11 @@ TEST_F(LocaleDates, EveryLocaleTypesADateBack) {
         EXPECT_EQ(back.year, 2026) << shown;
         EXPECT_EQ(back.month, 12) << shown;
         EXPECT_EQ(back.day, 28) << shown;
+        // Typed again as shown, separators and all, it stays as shown.
+        EXPECT_EQ(TypeAndLeave(locale, edit_, messages, [&shown] { return shown; }), shown);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(stepInputs_, 0);
+        stepInputs_ = 0;
         ++checked;
     }
     EXPECT_GT(checked, 100) << "Qt's locale table looks empty";

@@ -15,6 +15,8 @@
 #include "controls/CMsgDlg.h"
 #include "controls/CPageControl.h"
 #include "controls/CToolBar.h"
+#include "controls/ListSort.h"
+#include "platform/DateFormat.h"
 #include "tests/viewer/window/ViewerFixtures.h"
 #include "viewer/core/EventLog.h"
 #include "viewer/core/HexDump.h"
@@ -207,13 +209,14 @@ TEST_F(ViewerTest, DebugPageShowsDumpEventLogAndSessionTable) {
     EXPECT_EQ(form->da()->font().pixelSize(), 16);
     EXPECT_TRUE(form->da()->font().bold());
 
-    // The event log counts offsets from the start of the file.
+    // The event log counts offsets from the start of the file; its dates are in the program's
+    // date format (here yyyy-mm-dd).
     const QStringList events = form->Memo1()->ToPlainText().split(QLatin1Char('\n'));
     ASSERT_GE(events.size(), 3);
     EXPECT_EQ(events[0], QString(49, QLatin1Char('-')));
     static_assert(kMarch16 == 0x51E640);
-    EXPECT_EQ(events[1], QStringLiteral("[148]  -  01 51 E6 40  - 16.03.2010 08:00"));
-    EXPECT_TRUE(events.contains(QStringLiteral("[160]  -  01 51 E1 AE  - 15.03.2010 12:30")));
+    EXPECT_EQ(events[1], QStringLiteral("[148]  -  01 51 E6 40  - 2010-03-16 08:00"));
+    EXPECT_TRUE(events.contains(QStringLiteral("[160]  -  01 51 E1 AE  - 2010-03-15 12:30")));
 
     // The session table: chronological, with its six columns.
     controls::TCListView* cl = form->cl();
@@ -225,7 +228,7 @@ TEST_F(ViewerTest, DebugPageShowsDumpEventLogAndSessionTable) {
     ASSERT_EQ(cl->topLevelItemCount(), 2);
     const QStringList first = {QStringLiteral("201003151230"),
                                QStringLiteral("2010-03-15 12:30"),
-                               QStringLiteral("[160]  -  01 51 E1 AE  - 15.03.2010 12:30"),
+                               QStringLiteral("[160]  -  01 51 E1 AE  - 2010-03-15 12:30"),
                                QStringLiteral("3"),
                                QString::number(kMarch15),
                                QStringLiteral("ANNA SMITH")};
@@ -249,6 +252,55 @@ TEST_F(ViewerTest, DebugPageShowsDumpEventLogAndSessionTable) {
         EXPECT_EQ(hidden->headerItem()->text(10), QStringLiteral("Pressure"));
         EXPECT_EQ(hidden->topLevelItemCount(), 0);
     }
+}
+
+// The Debug page writes its dates in the program's date format, and the session table's start
+// column (date and time) sorts by time in every format's order, where as text it would sort by
+// month (mm/dd/yyyy) or by day (dd.mm.yyyy).
+TEST_F(ViewerTest, DebugPageDatesFollowTheProgramsFormatAndSortByTime) {
+    const auto minutesAt = [](int y, unsigned m, unsigned d, int h, int mi) {
+        return static_cast<uint32_t>((DaysFromCivil(y, m, d) - DaysFromCivil(2000, 1, 1)) * 1440 +
+                                     h * 60 + mi);
+    };
+    FileBuilder builder = FileBuilder::WithHeader();
+    builder.Start(minutesAt(2010, 3, 1, 7, 15)).Minutes({0, 1});
+    builder.Start(minutesAt(2009, 12, 31, 23, 30)).Minutes({0, 1});
+    builder.Start(minutesAt(2010, 2, 28, 9, 0)).Minutes({0, 1});
+    const QString file = WriteFile(QStringLiteral("f.DataLog"), builder.Build());
+    const struct {
+        const char* format;
+        char separator;
+        QStringList starts;  // in time order
+    } cases[] = {
+        {"mm/dd/yyyy", '/', {"12/31/2009 23:30", "02/28/2010 09:00", "03/01/2010 07:15"}},
+        {"dd.mm.yyyy", '.', {"31.12.2009 23:30", "28.02.2010 09:00", "01.03.2010 07:15"}},
+    };
+    const FormatSettings saved = GlobalFormatSettings();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        GlobalFormatSettings().shortDateFormat = c.format;
+        GlobalFormatSettings().dateSeparator = c.separator;
+        auto form = Open(file, 2, WriteSettings("Debug=1"));
+        controls::TCListView* cl = form->cl();
+        cl->SortByColumn(1, true);
+        EXPECT_EQ(cl->LastSortKind(), controls::SortKind::Date);
+        EXPECT_EQ(Column(cl, 1), c.starts);
+        cl->ColumnClick(1);
+        EXPECT_EQ(Column(cl, 1), (QStringList{c.starts[2], c.starts[1], c.starts[0]}));
+
+        const QStringList events = form->Memo1()->ToPlainText().split(QLatin1Char('\n'));
+        for (int row = 0; row < cl->topLevelItemCount(); ++row) {
+            const QString start = cl->topLevelItem(row)->text(1);
+            EXPECT_TRUE(cl->topLevelItem(row)->text(2).endsWith(QStringLiteral(" - ") + start))
+                << cl->topLevelItem(row)->text(2).toStdString();
+            EXPECT_TRUE(events.contains(cl->topLevelItem(row)->text(2))) << start.toStdString();
+            const QString minute = QStringLiteral("   - %1  QEL Data").arg(start);
+            EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const QString& e) {
+                return e.contains(minute);
+            })) << minute.toStdString();
+        }
+    }
+    GlobalFormatSettings() = saved;
 }
 
 TEST_F(ViewerTest, DoubleClickOnTheSessionTableShowsTheMinuteDataLines) {
