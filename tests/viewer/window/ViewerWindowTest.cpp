@@ -447,7 +447,8 @@ TEST_F(ViewerTest, LargeDataMemoryOpensQuickly) {
     EXPECT_GT(debug->Memo1()->LineCount(), 100000);
     // Lines are made as they are asked for, the same as the dump and the log of the file.
     const SessionModel model(SimulatedDataLog(memory));
-    const std::vector<std::string> events = EventLogLines(model.Decoded(), model.Log());
+    const std::vector<std::string> events =
+        EventLogLines(model.Decoded(), model.Log(), EventDates::Program);
     ASSERT_EQ(static_cast<std::size_t>(debug->Memo1()->LineCount()), events.size());
     for (const std::size_t i : {std::size_t{0}, events.size() / 2, events.size() - 1}) {
         EXPECT_EQ(debug->Memo1()->Line(static_cast<int>(i)).toStdString(), events[i]) << i;
