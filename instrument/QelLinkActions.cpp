@@ -153,7 +153,9 @@ WriteOutcome TQELLinkMainForm::WriteInstrument() {
             case SettingsField::None:
                 break;
         }
-        return check.outcome;
+        WriteOutcome refused;
+        refused.outcome = check.outcome;
+        return refused;
     }
     WaitCursor cursor;
     WriteOutcome write;
