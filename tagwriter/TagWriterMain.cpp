@@ -94,7 +94,7 @@ void TTagWriteMainForm::BuildControls() {
     TagLength_ = new QLabel(DataGroup_);
     TagLength_->setObjectName("TagLength");
     TagLength_->setFont(textFont);
-    TagLength_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    TagLength_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     FunctionsGroup_ = new controls::TCGroupBox(this);
     FunctionsGroup_->setObjectName("FunctionsGroup");

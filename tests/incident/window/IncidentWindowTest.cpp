@@ -392,8 +392,9 @@ TEST_F(IncidentWindowTest, CommandLineWritesTheReport) {
     }();
     cli.start(QStringLiteral(TW_CLI_PATH), args);
     ASSERT_TRUE(cli.waitForFinished(60000));
-    EXPECT_EQ(cli.exitCode(), 1);
-    EXPECT_TRUE(cli.readAllStandardError().contains("is not replaced"));
+    // An existing report is refused as every command refuses an existing output file.
+    EXPECT_EQ(cli.exitCode(), 2);
+    EXPECT_TRUE(cli.readAllStandardError().contains("Use --force to replace it."));
     QFile after(pdf);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before);
