@@ -163,8 +163,8 @@ TEST_P(IncidentArchive, WholeFleetWithoutSessionInWindow) {
     EXPECT_EQ(slow.serial, "40775");
     EXPECT_EQ(slow.name, "FARRELL P");
     // Its incident session by its clock, 26 hours behind: the nearest, before the window.
-    const sim::GeneratedSession& nearest =
-        sim::GenerateIncident(SlowConfig()).instruments[5].sessions[1];
+    const sim::GeneratedIncident generated = sim::GenerateIncident(SlowConfig());
+    const sim::GeneratedSession& nearest = generated.instruments[5].sessions[1];
     EXPECT_EQ(slow.nearestStartMinutes, nearest.startMinute);
     EXPECT_EQ(slow.minutesAway,
               o.window.fromMinutes - (int64_t{nearest.startMinute} + nearest.minutes - 1));
