@@ -370,8 +370,10 @@ int RunIncident(const Args& a, std::ostream& out, std::ostream& err,
     } else {
 #ifdef TW_WITH_ARCHIVE
         bool usageError = false;
+        // The report only reads the archive: one that is not there is an error, never created.
         const std::unique_ptr<archive::Database> db =
-            OpenCommandLineArchive(a.database, a.settingsPath, defaults, error, usageError);
+            OpenCommandLineArchive(a.database, a.settingsPath, defaults, error, usageError,
+                                   archive::OpenMode::Existing);
         if (!db) {
             return usageError ? UsageError(err, "incident", error)
                               : Failure(err, "incident", error);

@@ -190,6 +190,10 @@ TEST_F(IncidentCommand, UsageAndFailures) {
          "cannot open " + none},
         {"archive switched off", {"--from", "2026-03-14 23:00", "--to", "2026-03-15 00:00"}, 1,
          ""},
+        {"archive not there",
+         {"--from", "2026-03-14 23:00", "--to", "2026-03-15 00:00", "--database",
+          "sqlite:" + (dir_ / "nofolder" / "fleet.sqlite").string()},
+         1, "there is no archive"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,6 +202,8 @@ TEST_F(IncidentCommand, UsageAndFailures) {
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_FALSE(fs::exists("r.pdf"));
+        // The report reads: a missing archive is named, never created.
+        EXPECT_FALSE(fs::exists(dir_ / "nofolder"));
     }
     EXPECT_EQ(Run("incident", {"--help"}).status, 0);
 }
