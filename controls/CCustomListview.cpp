@@ -7,6 +7,7 @@
 
 #include "controls/ControlPaint.h"
 #include "controls/Theme.h"
+#include "controls/WindowFill.h"
 
 namespace tw::controls {
 
@@ -111,6 +112,11 @@ void TCCustomListView::UpdateColors() {
     own.setColor(QPalette::Active, QPalette::Text, fill.text);
     own.setColor(QPalette::Inactive, QPalette::Text, fill.text);
     own.setColor(QPalette::Disabled, QPalette::Text, DimmedText(fill));
+    // A selected row's text reads on the highlight as well.
+    const QPalette inherited = parentWidget() != nullptr ? parentWidget()->palette() : QPalette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        own.setColor(group, QPalette::HighlightedText, ReadableHighlightedText(inherited, group));
+    }
     setPalette(own);
     update();
     viewport()->update();

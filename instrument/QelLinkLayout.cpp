@@ -12,6 +12,7 @@
 #include "controls/CEdit.h"
 #include "controls/CGroupBox.h"
 #include "controls/CRadioButton.h"
+#include "controls/Theme.h"
 #include "controls/cCheckbox.h"
 #include "shell/WaitPanel.h"
 
@@ -101,10 +102,11 @@ class Builder {
                               QRect geometry) {
         controls::TCEdit* e = Edit(parent, name, caption, geometry);
         e->setEnabled(false);
-        // The values are what the technician reads off the window: dark enough to read easily
-        // although the field is disabled.
+        // The values are what the technician reads off the window: in the full text colour of
+        // the disabled field's fill (the button face), not dimmed, in a light or dark palette.
         QPalette pal = e->palette();
-        pal.setColor(QPalette::Disabled, QPalette::Text, QColor(48, 48, 48));
+        pal.setColor(QPalette::Disabled, QPalette::Text,
+                     controls::PaletteFill(QPalette(), QPalette::Button).text);
         e->setPalette(pal);
         return e;
     }

@@ -5,6 +5,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
+
+#include "controls/WindowFill.h"
 
 namespace tw::shell {
 
@@ -26,7 +29,7 @@ QFont LetteringFont(int pointSize) {
 }
 
 QImage PaintInstrumentPicture(int size);
-QImage PaintIdTagPicture(int size);
+QImage PaintIdTagPicture(int size, const QColor& ring);
 
 // Each picture is painted once per size and then handed out from the cache (the images share
 // their pixels). Pictures are asked for by the windows only, on the GUI thread.
@@ -44,8 +47,15 @@ QImage InstrumentPicture(int size) {
 }
 
 QImage IdTagPicture(int size) {
-    static QHash<int, QImage> cache;
-    return Cached(cache, size, PaintIdTagPicture);
+    // The key ring stands bare on the button's face: its grey, lightened on a dark face until it
+    // shows 3:1 against it (a graphic's contrast). One picture per size and ring colour.
+    const QColor ring = controls::ReadableOn(QColor(120, 120, 130),
+                                             QPalette().color(QPalette::Button), 3.0);
+    static QHash<QPair<int, QRgb>, QImage> cache;
+    const QPair<int, QRgb> key(size, ring.rgb());
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) it = cache.insert(key, PaintIdTagPicture(size, ring));
+    return *it;
 }
 
 namespace {
@@ -100,14 +110,14 @@ QImage PaintInstrumentPicture(int size) {
     return image;
 }
 
-QImage PaintIdTagPicture(int size) {
+QImage PaintIdTagPicture(int size, const QColor& ring) {
     QImage image = Canvas(size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 250.0, size / 250.0);
 
     // Key ring.
-    p.setPen(QPen(QColor(120, 120, 130), 8));
+    p.setPen(QPen(ring, 8));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(24, 16, 70, 70));
 

@@ -10,6 +10,7 @@
 #include "controls/CImageList.h"
 #include "controls/CMsgDlg.h"
 #include "controls/CToolBar.h"
+#include "controls/WindowFill.h"
 #include "link/MsgRecord.h"
 #include "shell/FitFormToScreen.h"
 #include "shell/Glyphs.h"
@@ -19,10 +20,11 @@ namespace tw::shell {
 
 namespace {
 
-// The maker's word mark, drawn for the Info window's second logo.
-QPixmap WordMark() {
+// The maker's word mark, drawn for the Info window's second logo: on the window's own fill, its
+// name in the window's text colour.
+QPixmap WordMark(const QColor& text) {
     QImage image(260, 64, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
+    image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -32,7 +34,7 @@ QPixmap WordMark() {
     p.setFont(f);
     p.setPen(Qt::white);
     p.drawText(QRectF(4, 8, 48, 48), Qt::AlignCenter, "V");
-    p.setPen(QColor(40, 40, 40));
+    p.setPen(text);
     QFont t("DejaVu Sans", 15, QFont::Bold);
     p.setFont(t);
     p.drawText(QRectF(62, 6, 196, 30), Qt::AlignLeft | Qt::AlignVCenter, "Vek Orvane");
@@ -47,10 +49,8 @@ QPixmap WordMark() {
 TInfoMainForm::TInfoMainForm(Program& program, QWidget* parent)
     : QDialog(parent), program_(program) {
     setWindowTitle("Info");
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    // The page look of the main window: base colour with its text colour, light or dark.
+    controls::UsePageFill(this);
     BuildControls();
     FormCreate();
 }
@@ -81,7 +81,7 @@ void TInfoMainForm::BuildControls() {
     image1->setPixmap(QPixmap::fromImage(InstrumentPicture(96)));
     auto* image2 = new QLabel(panel1);
     image2->setObjectName("Image2");
-    image2->setPixmap(WordMark());
+    image2->setPixmap(WordMark(palette().color(QPalette::WindowText)));
     logos->addWidget(image1);
     logos->addStretch();
     logos->addWidget(image2);

@@ -15,6 +15,7 @@
 #include "controls/CLabel.h"
 #include "controls/CMsgDlg.h"
 #include "controls/CPanel.h"
+#include "controls/WindowFill.h"
 #include "controls/WindowPlacement.h"
 #include "platform/DateFormat.h"
 #include "platform/ProgramFolder.h"
@@ -98,10 +99,9 @@ TMainForm::~TMainForm() {
 
 void TMainForm::BuildControls() {
     client_ = new QWidget(this);
-    client_->setAutoFillBackground(true);
-    QPalette pal = client_->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    client_->setPalette(pal);
+    // A page in the palette's base colour with its text colour: white with black text in a
+    // light palette, the dark base with light text in a dark one.
+    controls::UsePageFill(client_);
     setCentralWidget(client_);
 
     DockPanel_ = new controls::TCPanel(client_);
@@ -125,7 +125,7 @@ void TMainForm::BuildControls() {
     mono.setStyleHint(QFont::Monospace);
     DebugMemo_->setFont(mono);
 
-    // A plain white panel without a frame, so the two buttons stand on the window's white.
+    // A plain panel without a frame, so the two buttons stand on the window's page colour.
     BtnPanel_ = new QWidget(client_);
     BtnPanel_->setObjectName("BtnPanel");
     BtnPanel_->resize(kBtnPanelWidth, kBtnPanelHeight);

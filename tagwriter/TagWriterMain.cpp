@@ -10,8 +10,9 @@
 #include "controls/CGroupBox.h"
 #include "controls/CMsgDlg.h"
 #include "controls/CRadioButton.h"
-#include "shell/FitFormToScreen.h"
+#include "controls/WindowFill.h"
 #include "instrument/core/Progress.h"
+#include "shell/FitFormToScreen.h"
 #include "shell/Program.h"
 #include "shell/ProgramArchive.h"
 #include "shell/RequestProgressView.h"
@@ -220,9 +221,12 @@ void TTagWriteMainForm::UpdateLengthHint() {
                              : kind == TagKind::BaseStation ? QStringLiteral("base station")
                                                             : QStringLiteral("name");
     TagLength_->setToolTip(QStringLiteral("A %1 tag holds %2.").arg(kindName, holds));
-    // More than the tag can hold (a tag read whole): shown in red, and Write Tag says why.
+    // More than the tag can hold (a tag read whole): shown in red (as dark or light a red as
+    // the group's fill needs to read), and Write Tag says why.
     QPalette palette = DataGroup_->palette();
-    if (length > limit) palette.setColor(QPalette::WindowText, Qt::red);
+    if (length > limit) {
+        palette.setColor(QPalette::WindowText, controls::ReadableOn(Qt::red, DataGroup_->Color()));
+    }
     TagLength_->setPalette(palette);
 }
 

@@ -32,6 +32,7 @@
 #include "controls/BuddyLabel.h"
 #include "controls/CListview.h"
 #include "controls/CMsgDlg.h"
+#include "controls/WindowFill.h"
 #include "controls/WindowPlacement.h"
 #include "platform/DateFormat.h"
 #include "platform/Settings.h"
@@ -77,6 +78,7 @@ QTreeWidget* NewList(QWidget* parent, const char* objectName, const QString& acc
     list->setAlternatingRowColors(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setAllColumnsShowFocus(true);
+    controls::UseReadableSelection(list);
     list->setHeaderLabels(headers);
     list->setSortingEnabled(true);
     list->header()->setSortIndicatorShown(true);
@@ -241,7 +243,11 @@ void ArchiveWindow::BuildLayout() {
     error_->setObjectName("lArchiveError");
     error_->setWordWrap(true);
     error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    error_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    QFont errorFont = error_->font();
+    errorFont.setBold(true);
+    error_->setFont(errorFont);
+    // Red, as dark or as light as the window's fill needs to read.
+    controls::SetWindowTextColour(error_, QColor(0xb0, 0, 0));
     error_->setAccessibleName(QStringLiteral("Archive error"));
     retry_ = new QPushButton(QStringLiteral("&Retry"), this);
     retry_->setObjectName("RetryBtn");
@@ -297,12 +303,14 @@ void ArchiveWindow::BuildLayout() {
     from_ = new QLineEdit(sessionPage);
     from_->setObjectName("FromFilter");
     from_->setPlaceholderText(dateFormat);
+    controls::UseReadablePlaceholder(from_);
     from_->setToolTip(
         QStringLiteral("Sessions that started on this day or later (%1)").arg(dateFormat));
     labelled(QStringLiteral("&From:"), from_);
     to_ = new QLineEdit(sessionPage);
     to_->setObjectName("ToFilter");
     to_->setPlaceholderText(dateFormat);
+    controls::UseReadablePlaceholder(to_);
     to_->setToolTip(
         QStringLiteral("Sessions that started on this day or earlier (%1)").arg(dateFormat));
     labelled(QStringLiteral("&To:"), to_);

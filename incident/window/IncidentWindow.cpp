@@ -37,6 +37,7 @@
 #include "controls/BuddyLabel.h"
 #include "controls/CMsgDlg.h"
 #include "controls/FileDrop.h"
+#include "controls/WindowFill.h"
 #include "controls/WindowPlacement.h"
 #include "platform/DateFormat.h"
 #include "platform/Settings.h"
@@ -57,6 +58,9 @@ QString Utf8(const std::string& s) {
 const QString kDataLogSuffix = QStringLiteral(".DataLog");
 // A year either way at most, as the command line takes it.
 constexpr int kLargestOffset = 366 * 1440;
+// The error line's and the clock flag's reds; ReadableOn darkens or lightens them for the fill.
+const QColor kErrorRed(0xb0, 0, 0);
+const QColor kFlagRed(180, 0, 0);
 
 int64_t MinutesOf(const LocalDateTime& t) {
     return (DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) -
@@ -114,7 +118,9 @@ class LegendView final : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        viewer::chart::PaintIncidentLegend(p, QPointF(kMargin, 0), width() - 2 * kMargin, font());
+        // On the window's own fill: the names in its text colour, light or dark.
+        viewer::chart::PaintIncidentLegend(p, QPointF(kMargin, 0), width() - 2 * kMargin, font(),
+                                           true, palette().color(QPalette::WindowText));
     }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
@@ -166,6 +172,7 @@ void IncidentWindow::BuildLayout() {
     date_ = new QLineEdit(this);
     date_->setObjectName(QStringLiteral("Date"));
     date_->setPlaceholderText(dateFormat);
+    controls::UseReadablePlaceholder(date_);
     date_->setToolTip(QStringLiteral("The day the window begins (%1)").arg(dateFormat));
     date_->setText(Utf8(FormatDateTime(GlobalFormatSettings().shortDateFormat, setup_.now())));
     date_->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
@@ -196,11 +203,13 @@ void IncidentWindow::BuildLayout() {
     serials_ = new QLineEdit(this);
     serials_->setObjectName(QStringLiteral("Serials"));
     serials_->setPlaceholderText(QStringLiteral("all"));
+    controls::UseReadablePlaceholder(serials_);
     serials_->setToolTip(QStringLiteral("Only these serial numbers (commas or blanks between)"));
     labelled(QStringLiteral("S&erials"), serials_);
     names_ = new QLineEdit(this);
     names_->setObjectName(QStringLiteral("Names"));
     names_->setPlaceholderText(QStringLiteral("all"));
+    controls::UseReadablePlaceholder(names_);
     names_->setToolTip(QStringLiteral("Only names holding one of these texts (commas between)"));
     labelled(QStringLiteral("&Names"), names_);
     show_ = new QPushButton(QStringLiteral("&Show"), this);
@@ -229,7 +238,10 @@ void IncidentWindow::BuildLayout() {
     layout->addLayout(status);
     error_ = new QLabel(this);
     error_->setObjectName(QStringLiteral("ErrorLine"));
-    error_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    QFont errorFont = error_->font();
+    errorFont.setBold(true);
+    error_->setFont(errorFont);
+    controls::SetWindowTextColour(error_, kErrorRed);
     error_->setWordWrap(true);
     error_->hide();
     layout->addWidget(error_);
@@ -244,6 +256,7 @@ void IncidentWindow::BuildLayout() {
     table_->setObjectName(QStringLiteral("IncidentTable"));
     table_->setRootIsDecorated(false);
     table_->setAlternatingRowColors(true);
+    controls::UseReadableSelection(table_);
     table_->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Serial"),
                              QStringLiteral("Start"), QStringLiteral("End"),
                              QStringLiteral("In window"), QStringLiteral("Start psi"),
@@ -476,7 +489,10 @@ void IncidentWindow::FillTable() {
         item->setText(kColEndPsi, QString::number(r.summary.pressureEndPsi));
         item->setText(kColAirUsed, QString::number(r.summary.airUsedPsi));
         item->setText(kColClock, r.ClockOff() ? Utf8(viewer::ClockFlagText(r)) : QString());
-        if (r.ClockOff()) item->setForeground(kColClock, QColor(180, 0, 0));
+        if (r.ClockOff()) {
+            item->setForeground(
+                kColClock, controls::ReadableOn(kFlagRed, table_->palette().color(QPalette::Base)));
+        }
         item->setText(kColAlarms, AlarmsText(r));
         for (int c : {kColInWindow, kColStartPsi, kColLowestPsi, kColEndPsi, kColAirUsed}) {
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
@@ -492,13 +508,17 @@ void IncidentWindow::FillTable() {
         item->setText(kColInWindow, QStringLiteral("none"));
         item->setTextAlignment(kColInWindow, Qt::AlignRight | Qt::AlignVCenter);
         item->setText(kColClock, Utf8(viewer::ClockFlagText(a)));
-        item->setForeground(kColClock, QColor(180, 0, 0));
+        item->setForeground(
+            kColClock, controls::ReadableOn(kFlagRed, table_->palette().color(QPalette::Base)));
         item->setText(kColAlarms, QStringLiteral("No session in the window; the nearest starts %1")
                                       .arg(Utf8(viewer::ProgramDateTime(a.nearestStartMinutes))));
-        // Greyed: there is no session to show, only the offset to set.
+        // Greyed: there is no session to show, only the offset to set. The text colour of the
+        // table's base dimmed, still readable on it (the palette's disabled text was not).
+        const QColor greyed =
+            controls::DimmedText(controls::PaletteFill(table_->palette(), QPalette::Base));
         for (int c = 0; c < kColumns; ++c) {
             if (c != kColClock) {
-                item->setForeground(c, palette().color(QPalette::Disabled, QPalette::Text));
+                item->setForeground(c, greyed);
             }
         }
         AddOffsetBox(item, a.serial, a.offsetMinutes, focusedSerial);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "controls/Theme.h"
 #include "viewer/chart/ChartDecimate.h"
 
 namespace tw::viewer::chart {
@@ -255,8 +256,12 @@ void DrawLegend(QPainter& p, const ChartModel& model, const ChartLayout& l,
                 const ChartFonts& fonts) {
     if (l.legend.isEmpty()) return;
     p.setPen(QPen(QColor(128, 128, 128), 1));
-    p.setBrush(ToQColor(model.legend.background));
+    const QColor background = ToQColor(model.legend.background);
+    p.setBrush(background);
     p.drawRect(l.legend);
+    // The series' colour is its swatch; the name is in the text colour of the legend's fill (a
+    // light series colour as text did not read on it).
+    const QColor text = controls::TextOnFixedFill(background);
     const QFontMetricsF fm(fonts.legend);
     p.setFont(fonts.legend);
     double y = l.legend.top() + kLegendPad;
@@ -268,7 +273,7 @@ void DrawLegend(QPainter& p, const ChartModel& model, const ChartLayout& l,
         p.setBrush(c);
         p.drawRect(QRectF(l.legend.left() + kLegendPad, mid - kLegendSymbol / 2, kLegendSymbol,
                           kLegendSymbol));
-        p.setPen(c);
+        p.setPen(text);
         p.drawText(QPointF(l.legend.left() + 2 * kLegendPad + kLegendSymbol,
                            mid - fm.height() / 2 + fm.ascent()),
                    ToQString(s.title));

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 
+#include "controls/WindowFill.h"
 #include "viewer/chart/ChartModel.h"
 #include "viewer/chart/ChartPainter.h"
 #include "viewer/chart/SessionChart.h"
@@ -42,6 +43,8 @@ QColor StatusColour(int line) {
 
 const QColor kPressureColour(0, 0, 255);
 const QColor kFlagColour(200, 0, 0);
+// The hints on the chart's white: a grey that still reads 4.5:1 on it.
+const QColor kHintColour = controls::ReadableOn(QColor(Qt::darkGray), QColor(Qt::white));
 
 // A tick step in minutes that keeps the axis labels at least `minPixels` apart.
 int64_t TickStep(double pixelsPerMinute, double minPixels) {
@@ -330,7 +333,7 @@ std::vector<IncidentLegendEntry> IncidentLegend() {
 }
 
 double PaintIncidentLegend(QPainter& p, const QPointF& topLeft, double width, const QFont& font,
-                           bool paint) {
+                           bool paint, const QColor& text) {
     const QFontMetricsF fm(font, p.device());
     const double swatch = fm.height() * 1.2, gap = fm.height() * 0.4, rowHeight = fm.height() * 1.3;
     double x = topLeft.x(), y = topLeft.y();
@@ -354,7 +357,7 @@ double PaintIncidentLegend(QPainter& p, const QPointF& topLeft, double width, co
             } else {
                 p.fillRect(box, e.colour);
             }
-            p.setPen(Qt::black);
+            p.setPen(text);
             // No clipping and room to spare: the text is never cut.
             p.drawText(QRectF(x + swatch + gap, y, w, rowHeight),
                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, e.text);
@@ -473,7 +476,7 @@ void IncidentChartView::paintEvent(QPaintEvent* event) {
         // No window chosen yet: no axis of a day nobody asked for, no scale of no lanes.
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
-        p.setPen(Qt::darkGray);
+        p.setPen(kHintColour);
         p.drawText(rect().adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap,
                    EmptyHint());
         return;
@@ -485,7 +488,7 @@ void IncidentChartView::paintEvent(QPaintEvent* event) {
         r, lanes_,
         QRectF(QPointF(r.topLeft()) * devicePixelRatioF(), QSizeF(r.size()) * devicePixelRatioF()));
     if (incident_.rows.empty()) {
-        p.setPen(Qt::darkGray);
+        p.setPen(kHintColour);
         p.drawText(rect(), Qt::AlignCenter, QStringLiteral("No session overlaps the window."));
     }
     if (cursor_) PaintIncidentCursor(p, geometry_, incident_, *cursor_);

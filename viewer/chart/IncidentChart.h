@@ -68,8 +68,10 @@ struct IncidentLegendEntry {
 std::vector<IncidentLegendEntry> IncidentLegend();
 // Lays the legend out in rows across `width` from `topLeft`, painting it unless `paint` is
 // false; returns the height it takes.
+// false; returns the height it takes. The names are drawn in `text` (the colour of the fill the
+// legend stands on), each beside its colour.
 double PaintIncidentLegend(QPainter& p, const QPointF& topLeft, double width, const QFont& font,
-                           bool paint = true);
+                           bool paint = true, const QColor& text = Qt::black);
 
 // A row's read-out at `minute`: "1850 psi" and the status lines on (", " between them), or "-"
 // where the row has no minute record.

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "controls/CListview.h"
+#include "controls/WindowFill.h"
 #include "viewer/chart/SessionChart.h"
 #include "viewer/chart/SessionChartView.h"
 #include "viewer/window/SessionList.h"
@@ -136,6 +137,7 @@ DiagramPageControls BuildDiagramPage(QWidget* page) {
     c.sessionFilter->setObjectName(QStringLiteral("SessionFilter"));
     c.sessionFilter->setPlaceholderText(QStringLiteral("Filter by name"));
     c.sessionFilter->setClearButtonEnabled(true);
+    controls::UseReadablePlaceholder(c.sessionFilter);
     c.sessionFilter->setToolTip(QStringLiteral("Shows only the sessions whose name contains this"));
     controls::TCListView* list = c.glist;
     QObject::connect(c.sessionFilter, &QLineEdit::textChanged, list,

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "controls/WindowFill.h"
 #include "viewer/core/DateText.h"
 
 namespace tw::viewer {
@@ -129,11 +130,8 @@ void SessionSummaryPanel::Rebuild() {
         auto* value = new QLabel(row.value, grid_);
         for (QLabel* label : {caption, value}) {
             label->setTextFormat(Qt::PlainText);
-            if (row.alarm) {
-                QPalette p = label->palette();
-                p.setColor(QPalette::WindowText, kAlarmColour);
-                label->setPalette(p);
-            }
+            // The alarm's red, as dark or light as the fill behind needs to read.
+            if (row.alarm) controls::SetWindowTextColour(label, kAlarmColour);
         }
         QFont bold = value->font();
         bold.setBold(true);
