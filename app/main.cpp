@@ -11,6 +11,7 @@
 #include <shellapi.h>
 #endif
 
+#include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
 #include "archive/core/ArchiveLocation.h"
 #include "archive/window/ArchiveWindow.h"
@@ -41,6 +42,12 @@ void PrintHelp() {
         "  --help        show this help and exit\n"
         "  --version     show the version and exit\n"
         "\n"
+        "Qt's own options are passed to Qt, for example:\n"
+        "  -style fusion          the Fusion widget style\n"
+        "  -platformtheme NAME    a Qt platform theme (qt6ct, gtk3, ...): its colours,\n"
+        "                         a dark theme among them\n"
+        "  -platform NAME         the Qt platform (xcb, wayland, offscreen, ...)\n"
+        "\n"
         "Settings, Work and DataLog: see tarnwick(1).\n"
         "Report bugs to: support@vek-orvane.example");
 }
@@ -64,47 +71,41 @@ QString FileArgument(char** argv, int index) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool simulator = false;
-    std::vector<int> files;  // their places in argv
-    // Only our own three options; Qt's options are not offered. Everything else that does not
-    // start with "-" (and everything after "--") is a file to open.
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        if (optionsEnded || argv[i][0] != '-' || std::strcmp(argv[i], "-") == 0) {
-            files.push_back(i);
-            continue;
-        }
-        if (std::strcmp(argv[i], "--") == 0) {
-            optionsEnded = true;
-            continue;
-        }
-        if (std::strcmp(argv[i], "--help") == 0) {
-            PrintHelp();
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            const tw::VersionInfo v = tw::BuiltInVersionInfo();
-            std::printf("tarnwick (%s) %s\n%s\n", v.productName.c_str(), v.fileVersion.c_str(),
-                        v.legalCopyright.c_str());
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--simulator") == 0) {
-            simulator = true;
-            continue;
-        }
-        std::fprintf(stderr, "tarnwick: unknown option '%s'\nTry 'tarnwick --help'.\n", argv[i]);
+    const tw::app::CommandLine command = tw::app::ParseCommandLine(argc, argv);
+    if (command.help) {
+        PrintHelp();
+        return 0;
+    }
+    if (command.version) {
+        const tw::VersionInfo v = tw::BuiltInVersionInfo();
+        std::printf("tarnwick (%s) %s\n%s\n", v.productName.c_str(), v.fileVersion.c_str(),
+                    v.legalCopyright.c_str());
+        return 0;
+    }
+    if (!command.error.empty()) {
+        std::fprintf(stderr, "tarnwick: %s\nTry 'tarnwick --help'.\n", command.error.c_str());
         return 2;
     }
+    const bool simulator = command.simulator;
+    const std::vector<int>& files = command.files;
 
     // Without a display QApplication would abort with a message about platform plugins; say
-    // what is missing instead. --help and --version above work without one.
-    if (const auto message = tw::app::NoDisplayMessage(tw::app::ProcessEnvironment())) {
-        std::fprintf(stderr, "%s\n", message->c_str());
-        return 1;
+    // what is missing instead. --help and --version above work without one, and so does a
+    // platform named on the command line (-platform offscreen).
+    if (!command.platformChosen) {
+        if (const auto message = tw::app::NoDisplayMessage(tw::app::ProcessEnvironment())) {
+            std::fprintf(stderr, "%s\n", message->c_str());
+            return 1;
+        }
     }
 
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
+    // Qt reads its own options (-style, -platformtheme, ...) as they were given; the program's
+    // options and the files are not its business.
+    std::vector<char*> qtArgv{argv[0]};
+    for (const int index : command.qtArguments) qtArgv.push_back(argv[index]);
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtArgv.size()) - 1;
+    QApplication app(qtArgc, qtArgv.data());
     QApplication::setApplicationName("Tarnwick Interface");
     // Lets the desktop match the window with its menu entry (tarnwick.desktop) and its icon.
     QGuiApplication::setDesktopFileName("tarnwick");
