@@ -138,6 +138,9 @@ TEST_F(NoDisplayProcessTest, HelpVersionAndOptionErrorsNeedNoDisplay) {
         {"", "--simulator --version", 0, version, ""},
         {"", "--help", 0, "Usage: tarnwick [--simulator] [FILE.DataLog...]\n", ""},
         {"", "--no-such-option", 2, "", "tarnwick: unknown option '--no-such-option'\n"},
+        // Qt's options are let through to Qt, not refused; a missing value is said before Qt.
+        {"", "-style fusion -platformtheme qt6ct --version", 0, version, ""},
+        {"", "--simulator -style", 2, "", "tarnwick: option '-style' needs a value\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.assignments) + " tarnwick " + c.args);

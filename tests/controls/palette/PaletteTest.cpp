@@ -1,9 +1,8 @@
 // Every control of the library in one window, under the default (light) palette and under a dark
 // system palette: the text of each control, in each of its states, is measured from the pixels
 // against the fill behind it and must reach a contrast ratio of 4.5:1 (WCAG 2 relative
-// luminance). The text's pixels are those that change when the text is taken away; the fill is
-// what they show without it. With TW_SHOT_DIR set, the window is written there as PNG files for a
-// look (palette-<name>.png, and one per state that differs).
+// luminance; the probe is tests/support/TextContrast.h). With TW_SHOT_DIR set, the window is
+// written there as PNG files for a look (palette-<name>.png, and one per state that differs).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -34,74 +33,17 @@
 #include "controls/LineView.h"
 #include "controls/cCheckbox.h"
 #include "platform/DateFormat.h"
+#include "tests/support/TextContrast.h"
 
 namespace tw::controls {
 namespace {
 
-// WCAG 2: the relative luminance of an sRGB colour and the contrast ratio of two colours.
-double Luminance(QRgb c) {
-    const auto linear = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
-}
-
-double Contrast(QRgb a, QRgb b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The glyphs' cores: the text colour is the one the strongest few changed pixels reach (the
-// others are anti-aliased edges).
-constexpr int kCorePixels = 8;
-
-struct TextMeasure {
-    int changed = 0;  // pixels that differ with and without the text
-    double ratio = 0.0;
-    QRgb text = 0;
-    QRgb fill = 0;
-};
-
-TextMeasure MeasureText(const QImage& with, const QImage& without, const QRect& area) {
-    TextMeasure m;
-    std::map<QRgb, int> behind;
-    std::vector<QPoint> changed;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (with.pixel(x, y) == without.pixel(x, y)) continue;
-            changed.emplace_back(x, y);
-            ++behind[without.pixel(x, y)];
-        }
-    }
-    m.changed = static_cast<int>(changed.size());
-    if (m.changed < kCorePixels) return m;
-    m.fill = std::max_element(behind.begin(), behind.end(), [](const auto& a, const auto& b) {
-                 return a.second < b.second;
-             })->first;
-    std::vector<std::pair<double, QRgb>> strongest;
-    for (const QPoint& p : changed) {
-        strongest.emplace_back(Contrast(with.pixel(p), m.fill), with.pixel(p));
-    }
-    std::sort(strongest.begin(), strongest.end(),
-              [](const auto& a, const auto& b) { return a.first > b.first; });
-    m.ratio = strongest[kCorePixels - 1].first;
-    m.text = strongest[kCorePixels - 1].second;
-    return m;
-}
-
-QString Hex(QRgb c) { return QColor(c).name(); }
-
-// A dark system palette as a desktop's dark theme gives it: light text on dark grey.
-QPalette DarkPalette() {
-    QPalette dark(QColor(53, 53, 53), QColor(53, 53, 53));
-    dark.setColor(QPalette::Base, QColor(42, 42, 42));
-    dark.setColor(QPalette::AlternateBase, QColor(66, 66, 66));
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    dark.setColor(QPalette::HighlightedText, Qt::black);
-    return dark;
-}
+using test::DarkPalette;
+using test::Hex;
+using test::kCorePixels;
+using test::MeasureText;
+using test::ScopedPalette;
+using test::TextMeasure;
 
 enum class State { Normal, Focused, Pressed, Disabled };
 
@@ -125,20 +67,6 @@ struct Subject {
     QWidget* widget;
     std::function<void(bool)> showText;
     std::vector<State> states;
-};
-
-// The application palette for the lifetime of the object.
-class ScopedPalette {
-  public:
-    explicit ScopedPalette(const QPalette& palette) : saved_(QApplication::palette()) {
-        QApplication::setPalette(palette);
-    }
-    ~ScopedPalette() { QApplication::setPalette(saved_); }
-    ScopedPalette(const ScopedPalette&) = delete;
-    ScopedPalette& operator=(const ScopedPalette&) = delete;
-
-  private:
-    QPalette saved_;
 };
 
 struct PaletteCase {
