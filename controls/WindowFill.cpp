@@ -70,6 +70,10 @@ QPalette InheritedPalette(const QWidget* w) {
 
 }  // namespace
 
+void OnPaletteChange(QWidget* w, std::function<void(QWidget*)> apply) {
+    new PaletteFollower(w, std::move(apply));
+}
+
 double ContrastRatio(const QColor& a, const QColor& b) {
     const double la = RelativeLuminance(a);
     const double lb = RelativeLuminance(b);
@@ -157,9 +161,9 @@ void UseReadablePlaceholder(QLineEdit* edit) {
         QPalette pal = widget->palette();
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
             const QColor base = inherited.color(group, QPalette::Base);
-            pal.setColor(group, QPalette::PlaceholderText,
-                         ReadableOn(inherited.color(group, QPalette::PlaceholderText), base,
-                                    kHintContrast));
+            pal.setColor(
+                group, QPalette::PlaceholderText,
+                ReadableOn(inherited.color(group, QPalette::PlaceholderText), base, kHintContrast));
         }
         widget->setPalette(pal);
     });

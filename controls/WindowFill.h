@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <functional>
 
 #include "controls/Theme.h"
 
@@ -14,6 +15,11 @@ class QLineEdit;
 class QWidget;
 
 namespace tw::controls {
+
+// Runs `apply` on the widget now and again whenever the palette it inherits changes (the
+// application's, when the desktop switches themes, or its parent's); the widget's own
+// setPalette in `apply` does not start it again.
+void OnPaletteChange(QWidget* w, std::function<void(QWidget*)> apply);
 
 // The contrast ratio of two colours (WCAG 2): 1 for equal colours, 21 for black on white.
 double ContrastRatio(const QColor& a, const QColor& b);

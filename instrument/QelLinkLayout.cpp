@@ -13,6 +13,7 @@
 #include "controls/CGroupBox.h"
 #include "controls/CRadioButton.h"
 #include "controls/Theme.h"
+#include "controls/WindowFill.h"
 #include "controls/cCheckbox.h"
 #include "shell/WaitPanel.h"
 
@@ -104,10 +105,12 @@ class Builder {
         e->setEnabled(false);
         // The values are what the technician reads off the window: in the full text colour of
         // the disabled field's fill (the button face), not dimmed, in a light or dark palette.
-        QPalette pal = e->palette();
-        pal.setColor(QPalette::Disabled, QPalette::Text,
-                     controls::PaletteFill(QPalette(), QPalette::Button).text);
-        e->setPalette(pal);
+        controls::OnPaletteChange(e, [](QWidget* field) {
+            QPalette pal = field->palette();
+            pal.setColor(QPalette::Disabled, QPalette::Text,
+                         controls::PaletteFill(QPalette(), QPalette::Button).text);
+            field->setPalette(pal);
+        });
         return e;
     }
 

@@ -81,7 +81,10 @@ void TInfoMainForm::BuildControls() {
     image1->setPixmap(QPixmap::fromImage(InstrumentPicture(96)));
     auto* image2 = new QLabel(panel1);
     image2->setObjectName("Image2");
-    image2->setPixmap(WordMark(palette().color(QPalette::WindowText)));
+    controls::OnPaletteChange(image2, [](QWidget* label) {
+        static_cast<QLabel*>(label)->setPixmap(
+            WordMark(label->palette().color(QPalette::WindowText)));
+    });
     logos->addWidget(image1);
     logos->addStretch();
     logos->addWidget(image2);

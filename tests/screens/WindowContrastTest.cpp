@@ -3,7 +3,8 @@
 // pixels found from the two grabs of the window and measured against the fill behind them
 // (tests/support/TextContrast.h). Text must reach 4.5:1; the captions of disabled controls, which
 // WCAG exempts, must still show (1.5:1), but a disabled edit's value, which the technician reads
-// off, 4.5:1 too. With TW_SHOT_DIR set, each window's grab is
+// off, 4.5:1 too. Two windows are opened under the other palette first and the desktop switches
+// themes while they are open: they must follow. With TW_SHOT_DIR set, each window's grab is
 // written there (<window>-<palette>.png) for a look.
 #include <gtest/gtest.h>
 
@@ -67,6 +68,8 @@ struct RunningProgram {
 struct WindowCase {
     const char* name;
     std::function<QWidget*(RunningProgram&)> open;
+    // Opened under the other palette, then the desktop switches to this one.
+    bool switched = false;
 };
 
 QWidget* Instrument(RunningProgram& p, int accessLevel) {
@@ -92,6 +95,12 @@ const WindowCase kWindows[] = {
     {"main", [](RunningProgram& p) -> QWidget* { return p.main.get(); }},
     {"instrument_level0", [](RunningProgram& p) { return Instrument(p, 0); }},
     {"instrument_level2", [](RunningProgram& p) { return Instrument(p, 2); }},
+    {"instrument_switched", [](RunningProgram& p) { return Instrument(p, 2); }, true},
+    {"info_switched",
+     [](RunningProgram& p) -> QWidget* {
+         return new shell::TInfoMainForm(p.shell.program, p.main.get());
+     },
+     true},
     {"tagwriter",
      [](RunningProgram& p) -> QWidget* {
          p.main->agWriter1Click();
@@ -172,11 +181,15 @@ class WindowContrast : public ::testing::TestWithParam<std::tuple<WindowCase, Pa
 TEST_P(WindowContrast, EveryTextIsLegibleOnItsFill) {
     const auto& [window, palette] = GetParam();
     // The system's palette before the first window opens, as when the program starts.
-    const ScopedPalette system(palette.palette());
+    const QPalette wanted = palette.palette();
+    const QPalette other =
+        std::string(palette.name) == "dark" ? FusionLightPalette() : DarkPalette();
+    const ScopedPalette system(window.switched ? other : wanted);
     RunningProgram program;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(program.main.get()));
     QWidget* shown = window.open(program);
     ASSERT_NE(shown, nullptr);
+    if (window.switched) QApplication::setPalette(wanted);
     shown->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
     QApplication::processEvents();
