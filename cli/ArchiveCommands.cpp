@@ -180,10 +180,22 @@ bool BuildFilter(const Args& a, archive::SessionFilter& f, std::string& message)
 
 int RunSessions(archive::Database& db, const Args& a, const archive::SessionFilter& f,
                 std::ostream& out, std::ostream& err) {
-    std::vector<archive::SessionRow> rows;
     std::string error;
+    if (!a.json) {
+        // Line by line as the rows come, so that the first lines of a fleet's million sessions
+        // show at once (and a pipe into "head" ends the query early).
+        const bool ok = archive::ForEachSession(
+            db, f, archive::SessionOrder{}, 0, -1,
+            [&out](archive::SessionRow&& r) {
+                WriteSessionLines(out, std::span<const archive::SessionRow>(&r, 1));
+                return out.good();
+            },
+            error);
+        return ok ? kExitOk : Failure(err, error);
+    }
+    std::vector<archive::SessionRow> rows;
     if (!archive::FindSessions(db, f, rows, error)) return Failure(err, error);
-    a.json ? WriteSessionsJson(out, rows) : WriteSessionLines(out, rows);
+    WriteSessionsJson(out, rows);
     return kExitOk;
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
+#include <memory>
 
 #include "archive/core/Schema.h"
 #include "archive/core/TimeText.h"
@@ -42,12 +45,11 @@ std::optional<int> StatusLineByTitle(const std::string& title) {
     return std::nullopt;
 }
 
-bool FindSessions(Database& db, const SessionFilter& f, std::vector<SessionRow>& rows,
-                  std::string& error) {
-    rows.clear();
-    // The statement is put together from fixed pieces, one for each filter given; every value
-    // is a parameter.
-    std::string sql = kSessionColumns;
+namespace {
+
+// The WHERE clause of a filter, put together from fixed pieces, one for each filter given; every
+// value is a parameter, bound by BindFilter in the same order.
+bool FilterClause(const SessionFilter& f, std::string& sql, std::string& error) {
     const char* glue = " WHERE ";
     const auto where = [&sql, &glue](const std::string& condition) {
         sql += glue + condition;
@@ -66,38 +68,170 @@ bool FindSessions(Database& db, const SessionFilter& f, std::vector<SessionRow>&
             error = "no status line " + std::to_string(*f.statusLine);
             return false;
         }
+        // Written exactly as the condition of the line's partial index (schema 6), which the
+        // engines use only for a query that states it.
         where(std::string(kStatusLineColumns[*f.statusLine]) + " > 0");
     }
-    sql += " ORDER BY start_minute, serial";
+    return true;
+}
 
+int BindFilter(Statement& st, const SessionFilter& f) {
+    int p = 1;
+    if (f.serial) st.BindText(p++, *f.serial);
+    if (f.nameContains) st.BindText(p++, LikePattern(Lower(*f.nameContains)));
+    if (f.fromDay) st.BindInt(p++, InstrumentMinutes(*f.fromDay));
+    if (f.toDay) st.BindInt(p++, InstrumentMinutes(*f.toDay) + 1440);
+    return p;
+}
+
+std::string OrderClause(const SessionOrder& order) {
+    const char* const dir = order.descending ? " DESC" : "";
+    const auto by = [dir](const char* column) { return std::string(column) + dir; };
+    const std::string startThenSerial = by("start_minute") + ", " + by("serial");
+    switch (order.by) {
+        case SessionSort::Serial: return " ORDER BY " + by("serial") + ", " + by("start_minute");
+        case SessionSort::Start: return " ORDER BY " + startThenSerial;
+        case SessionSort::Minutes: return " ORDER BY " + by("duration_minutes") + ", " + startThenSerial;
+        case SessionSort::Name: return " ORDER BY " + by("name") + ", " + startThenSerial;
+        case SessionSort::PressureStart:
+            return " ORDER BY " + by("pressure_start_psi") + ", " + startThenSerial;
+        case SessionSort::PressureLowest:
+            return " ORDER BY " + by("pressure_lowest_psi") + ", " + startThenSerial;
+        case SessionSort::AirUsed: return " ORDER BY " + by("air_used_psi") + ", " + startThenSerial;
+        case SessionSort::Temperature:
+            return " ORDER BY " + by("temperature_highest_f") + ", " + startThenSerial;
+        case SessionSort::AlarmMinutes:
+            return " ORDER BY " +
+                   by("(minutes_evacuation_confirmed + minutes_evacuation + "
+                      "minutes_low_battery_alarm + minutes_temperature_alarm + "
+                      "minutes_manual_alarm + minutes_motion_alarm)") +
+                   ", " + startThenSerial;
+    }
+    return " ORDER BY " + startThenSerial;
+}
+
+std::string Failed(Database& db) { return db.Location() + ": " + db.LastError(); }
+
+}  // namespace
+
+bool ForEachSession(Database& db, const SessionFilter& f, const SessionOrder& order,
+                    int64_t offset, int64_t limit, const std::function<bool(SessionRow&&)>& row,
+                    std::string& error) {
+    std::string sql = kSessionColumns;
+    if (!FilterClause(f, sql, error)) return false;
+    sql += OrderClause(order);
+    if (limit >= 0) sql += " LIMIT ? OFFSET ?";
+    auto st = db.Prepare(sql);
+    if (!st) {
+        error = Failed(db);
+        return false;
+    }
+    int p = BindFilter(*st, f);
+    if (limit >= 0) {
+        st->BindInt(p++, limit);
+        st->BindInt(p++, std::max<int64_t>(offset, 0));
+    }
+    StepResult step;
+    while ((step = st->Step()) == StepResult::Row) {
+        SessionRow r;
+        r.serial = st->Text(0);
+        r.startMinute = st->Int(1);
+        r.durationMinutes = st->Int(2);
+        r.minuteRecords = st->Int(3);
+        r.name = st->Text(4);
+        r.pressureStartPsi = st->Int(5);
+        r.pressureEndPsi = st->Int(6);
+        r.pressureLowestPsi = st->Int(7);
+        r.airUsedPsi = st->Int(8);
+        r.temperatureHighestF = st->Int(9);
+        for (int i = 0; i < 7; ++i) r.statusMinutes[static_cast<std::size_t>(i)] = st->Int(10 + i);
+        if (!row(std::move(r))) return true;
+    }
+    if (step == StepResult::Done) return true;
+    error = Failed(db);
+    return false;
+}
+
+bool FindSessionsPage(Database& db, const SessionFilter& filter, const SessionOrder& order,
+                      int64_t offset, int64_t limit, std::vector<SessionRow>& rows,
+                      std::string& error) {
+    rows.clear();
+    return ForEachSession(
+        db, filter, order, offset, limit,
+        [&rows](SessionRow&& r) {
+            rows.push_back(std::move(r));
+            return true;
+        },
+        error);
+}
+
+bool FindSessions(Database& db, const SessionFilter& filter, std::vector<SessionRow>& rows,
+                  std::string& error) {
+    return FindSessionsPage(db, filter, SessionOrder{}, 0, -1, rows, error);
+}
+
+bool CountSessions(Database& db, const SessionFilter& f, int64_t& count, std::string& error) {
+    std::string sql = "SELECT count(*) FROM sessions";
+    if (!FilterClause(f, sql, error)) return false;
     auto st = db.Prepare(sql);
     if (st) {
-        int p = 1;
-        if (f.serial) st->BindText(p++, *f.serial);
-        if (f.nameContains) st->BindText(p++, LikePattern(Lower(*f.nameContains)));
-        if (f.fromDay) st->BindInt(p++, InstrumentMinutes(*f.fromDay));
-        if (f.toDay) st->BindInt(p++, InstrumentMinutes(*f.toDay) + 1440);
-        StepResult step;
-        while ((step = st->Step()) == StepResult::Row) {
-            SessionRow r;
-            r.serial = st->Text(0);
-            r.startMinute = st->Int(1);
-            r.durationMinutes = st->Int(2);
-            r.minuteRecords = st->Int(3);
-            r.name = st->Text(4);
-            r.pressureStartPsi = st->Int(5);
-            r.pressureEndPsi = st->Int(6);
-            r.pressureLowestPsi = st->Int(7);
-            r.airUsedPsi = st->Int(8);
-            r.temperatureHighestF = st->Int(9);
-            for (int i = 0; i < 7; ++i)
-                r.statusMinutes[static_cast<std::size_t>(i)] = st->Int(10 + i);
-            rows.push_back(std::move(r));
+        BindFilter(*st, f);
+        if (st->Step() == StepResult::Row) {
+            count = st->Int(0);
+            return true;
         }
-        if (step == StepResult::Done) return true;
     }
-    error = db.Location() + ": " + db.LastError();
+    error = Failed(db);
     return false;
+}
+
+bool ReadFirstStatusMinutes(Database& db, std::vector<SessionRow>& rows, std::string& error) {
+    // Line i (1..6) is on in a minute whose flags (the record's byte 2) have bit 7 - i set.
+    std::string sql = "SELECT ";
+    for (int i = 1; i < viewer::kStatusLineCount; ++i) {
+        sql += std::string(i > 1 ? ", " : "") + "min(CASE WHEN (flags & " +
+               std::to_string(1 << (7 - i)) + ") <> 0 THEN minute_index END)";
+    }
+    sql += " FROM session_minutes WHERE serial = ? AND start_minute = ?";
+    std::unique_ptr<Statement> st;
+    for (SessionRow& r : rows) {
+        const auto on = std::count_if(r.statusMinutes.begin() + 1, r.statusMinutes.end(),
+                                      [](int64_t m) { return m > 0; });
+        if (on < 2) continue;
+        if (!st) {
+            st = db.Prepare(sql);
+            if (!st) {
+                error = Failed(db);
+                return false;
+            }
+        } else {
+            st->Reset();
+        }
+        st->BindText(1, r.serial);
+        st->BindInt(2, r.startMinute);
+        if (st->Step() != StepResult::Row) {
+            error = Failed(db);
+            return false;
+        }
+        for (int i = 1; i < viewer::kStatusLineCount; ++i) {
+            if (!st->IsNull(i - 1)) r.firstStatusMinute[static_cast<std::size_t>(i)] = st->Int(i - 1);
+        }
+    }
+    return true;
+}
+
+std::vector<int> AlarmLinesInTimeOrder(const SessionRow& row) {
+    std::vector<int> lines;
+    for (int i = 1; i < viewer::kStatusLineCount; ++i) {
+        if (row.statusMinutes[static_cast<std::size_t>(i)] > 0) lines.push_back(i);
+    }
+    // A line whose first minute is not known goes after those whose minute is.
+    const auto key = [&row](int i) {
+        const std::optional<int64_t>& m = row.firstStatusMinute[static_cast<std::size_t>(i)];
+        return m ? *m : INT64_MAX;
+    };
+    std::stable_sort(lines.begin(), lines.end(), [&key](int a, int b) { return key(a) < key(b); });
+    return lines;
 }
 
 int64_t MinutesOfUse(const InstrumentRow& row) {

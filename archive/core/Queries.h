@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,27 @@ struct SessionRow {
     int64_t airUsedPsi = 0;
     int64_t temperatureHighestF = 0;
     std::array<int64_t, 7> statusMinutes{};  // minutes each status line was on, chart order
+    // The minute index (from the session's start) at which each status line was first on, when
+    // ReadFirstStatusMinutes found it among the session's archived minutes.
+    std::array<std::optional<int64_t>, 7> firstStatusMinute{};
+};
+
+// The order of a list of sessions: by one of its figures, then by start and serial number in
+// the same direction, so that every order is total and a page of it is always the same rows.
+enum class SessionSort {
+    Serial,  // serial number, then start
+    Start,
+    Minutes,
+    Name,
+    PressureStart,
+    PressureLowest,
+    AirUsed,
+    Temperature,
+    AlarmMinutes,  // the minutes of all alarm and evacuation lines (not Radio Link) added up
+};
+struct SessionOrder {
+    SessionSort by = SessionSort::Start;
+    bool descending = false;
 };
 
 struct InstrumentRow {
@@ -74,6 +96,24 @@ std::optional<int> StatusLineByTitle(const std::string& title);
 // of the database, with `error` set.
 bool FindSessions(Database& db, const SessionFilter& filter, std::vector<SessionRow>& rows,
                   std::string& error);
+// Calls `row` with each session matching the filter, in `order`, from the `offset`-th on and at
+// most `limit` of them (all with a negative limit); stops early when `row` returns false.
+bool ForEachSession(Database& db, const SessionFilter& filter, const SessionOrder& order,
+                    int64_t offset, int64_t limit, const std::function<bool(SessionRow&&)>& row,
+                    std::string& error);
+// One page of the sessions matching the filter, in `order`.
+bool FindSessionsPage(Database& db, const SessionFilter& filter, const SessionOrder& order,
+                      int64_t offset, int64_t limit, std::vector<SessionRow>& rows,
+                      std::string& error);
+// How many sessions match the filter.
+bool CountSessions(Database& db, const SessionFilter& filter, int64_t& count, std::string& error);
+// Sets firstStatusMinute of the alarm and evacuation lines (1..6) of each row in which two or more
+// of them were on (only then is there an order to tell), from the session's archived minutes.
+bool ReadFirstStatusMinutes(Database& db, std::vector<SessionRow>& rows, std::string& error);
+// The alarm and evacuation lines (1..6) that were on in the session: by the minute each was first
+// on where that is known, else (and between lines of the same minute) in chart order.
+std::vector<int> AlarmLinesInTimeOrder(const SessionRow& row);
+
 // Every instrument, by serial number.
 bool ListInstruments(Database& db, std::vector<InstrumentRow>& rows, std::string& error);
 

@@ -137,6 +137,26 @@ ALTER TABLE sessions ADD COLUMN name_id BIGINT REFERENCES session_names (id);
 UPDATE sessions SET name_id = (SELECT n.id FROM session_names n WHERE n.name = sessions.name);
 CREATE INDEX sessions_by_name ON sessions (name_id, start_minute);
 )sql",
+    // 6: for each status line an index of the sessions in which it was on, in the order of the
+    // session list (start, serial), so that a search for a status line reads only those sessions
+    // and its first page comes straight off the index instead of from a scan of every session.
+    // Partial indexes: every engine keeps them up to date on its own, existing sessions included.
+    R"sql(
+CREATE INDEX sessions_with_radio_link ON sessions (start_minute, serial)
+    WHERE minutes_radio_link > 0;
+CREATE INDEX sessions_with_evacuation_confirmed ON sessions (start_minute, serial)
+    WHERE minutes_evacuation_confirmed > 0;
+CREATE INDEX sessions_with_evacuation ON sessions (start_minute, serial)
+    WHERE minutes_evacuation > 0;
+CREATE INDEX sessions_with_low_battery_alarm ON sessions (start_minute, serial)
+    WHERE minutes_low_battery_alarm > 0;
+CREATE INDEX sessions_with_temperature_alarm ON sessions (start_minute, serial)
+    WHERE minutes_temperature_alarm > 0;
+CREATE INDEX sessions_with_manual_alarm ON sessions (start_minute, serial)
+    WHERE minutes_manual_alarm > 0;
+CREATE INDEX sessions_with_motion_alarm ON sessions (start_minute, serial)
+    WHERE minutes_motion_alarm > 0;
+)sql",
 };
 static_assert(std::size(kMigrations) == kSchemaVersion);
 

@@ -18,6 +18,8 @@
 //                   version 4 have none)                            — from version 4
 //   session_names   id, name: every distinct session name once; sessions.name_id points to
 //                   it (sessions.name keeps the text)               — from version 5
+//   indexes         sessions_with_<line>: per status line, the sessions in which it was on, by
+//                   (start_minute, serial)                          — from version 6
 //
 // Times the instrument counts are minutes since 2000-01-01 00:00 of its clock; times of the PC
 // are texts "yyyy-mm-dd hh:mm" (downloaded_at) or "yyyy-mm-dd hh:mm:ss" (archived_at, audit.at),
@@ -32,7 +34,7 @@
 namespace tw::archive {
 
 // The schema version this program builds and reads.
-inline constexpr int kSchemaVersion = 5;
+inline constexpr int kSchemaVersion = 6;
 
 // The status line columns of the sessions table, in chart order (kStatusLineNames).
 extern const char* const kStatusLineColumns[7];

@@ -111,6 +111,68 @@ TEST_P(Schema, AnArchiveOfSchemaFourGetsItsNamesGathered) {
     EXPECT_EQ(rows.size(), 3u);  // the two old sessions and the imported one
 }
 
+// An archive of schema 5 with sessions gets an index for each status line: every status filter
+// answers as it did before, alone and with the others, and the engine reads the line's index.
+TEST_P(Schema, AnArchiveOfSchemaFiveGetsItsStatusLineIndexes) {
+    ASSERT_TRUE(db().ExecuteScript(
+        "DROP TABLE download_bytes; DROP TABLE audit; DROP TABLE events; "
+        "DROP TABLE session_minutes; DROP TABLE sessions; DROP TABLE session_names; "
+        "DROP TABLE downloads; DROP TABLE instruments; DROP TABLE schema_version;"));
+    std::string error;
+    ASSERT_TRUE(Migrate(db(), error, 5)) << error;
+    for (const FleetFile& f : Fleet()) ASSERT_TRUE(ImportDataLog(db(), f.bytes, f.name).ok);
+    const std::string indexes =
+        db().Kind() == Engine::Sqlite
+            ? "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE "
+              "'sessions!_with!_%' ESCAPE '!'"
+            : "SELECT count(*) FROM pg_indexes WHERE indexname LIKE 'sessions!_with!_%' ESCAPE '!'";
+    EXPECT_EQ(Scalar(indexes), 0);
+    std::vector<SessionFilter> filters;
+    for (int line = 0; line < 7; ++line) {
+        filters.push_back({.statusLine = line});
+        filters.push_back({.serial = "A100", .statusLine = line});
+        filters.push_back({.nameContains = "smith", .fromDay = LocalDateTime{2020, 1, 10, 0, 0, 0, 0},
+                           .statusLine = line});
+    }
+    const auto answers = [this, &filters] {
+        std::vector<std::string> out;
+        for (const SessionFilter& f : filters) {
+            std::vector<SessionRow> rows;
+            std::string e;
+            EXPECT_TRUE(FindSessions(db(), f, rows, e)) << e;
+            std::string found;
+            for (const SessionRow& r : rows) found += r.serial + " " + r.name + "; ";
+            out.push_back(found);
+        }
+        return out;
+    };
+    const std::vector<std::string> before = answers();
+    EXPECT_NE(before[0], "");                                 // Radio Link
+    EXPECT_EQ(before[5 * 3], "A100 SMITH J; ");               // Manual Alarm
+    Disconnect();
+
+    Reconnect();
+    EXPECT_EQ(ReadSchemaVersion(db(), error), kSchemaVersion) << error;
+    EXPECT_EQ(Scalar(indexes), 7);
+    EXPECT_EQ(answers(), before);
+    if (db().Kind() == Engine::Sqlite) {
+        // The query states the index's condition exactly, or SQLite would not use it.
+        EXPECT_NE(RowsText({"EXPLAIN QUERY PLAN SELECT serial FROM sessions WHERE "
+                            "minutes_manual_alarm > 0 ORDER BY start_minute, serial LIMIT 10"})
+                      .find("sessions_with_manual_alarm"),
+                  std::string::npos);
+    }
+    // A session archived later is in its lines' indexes.
+    const Bytes c300 = viewer::test::FileBuilder::WithHeader("C300", "03.03.2020", "10:00")
+                           .Start(At(2020, 3, 1, 6, 0))
+                           .Minute(0, 0x5A, 0x02, 0xE1);
+    ASSERT_TRUE(ImportDataLog(db(), c300, "C300_20200303_1000.DataLog").ok);
+    std::vector<SessionRow> motion;
+    ASSERT_TRUE(FindSessions(db(), {.statusLine = 6}, motion, error)) << error;
+    ASSERT_EQ(motion.size(), 1u);
+    EXPECT_EQ(motion[0].serial, "C300");
+}
+
 // Workstations that open a new, empty archive at the same moment: one migrates, the others wait
 // and find it done.
 TEST_P(Schema, WorkstationsThatStartAtOnceMigrateOnce) {
