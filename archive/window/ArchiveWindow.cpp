@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -49,9 +50,8 @@ namespace {
 
 QString Utf8(const std::string& s) { return QString::fromStdString(s); }
 
-// Each row keeps what identifies it: the serial number, and a session's start minute.
+// Each instrument row keeps what identifies it: the serial number.
 constexpr int kSerialRole = Qt::UserRole;
-constexpr int kStartRole = Qt::UserRole + 1;
 
 // Numbers sort as numbers, dates by their time: each cell keeps a sort key of its own.
 constexpr int kSortRole = Qt::UserRole + 2;
@@ -86,6 +86,24 @@ QTreeWidget* NewList(QWidget* parent, const char* objectName, const QString& acc
     return list;
 }
 
+// The session list: a view of SessionsModel, which reads its rows page by page.
+QTreeView* NewSessionList(QWidget* parent) {
+    auto* list = new QTreeView(parent);
+    list->setObjectName("SessionList");
+    list->setAccessibleName(QStringLiteral("Sessions"));
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);  // the view then asks only the rows it shows
+    list->setAlternatingRowColors(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setAllColumnsShowFocus(true);
+    list->header()->setSortIndicatorShown(true);
+    list->header()->setStretchLastSection(true);
+    // Column widths from the rows on screen only (by default Qt reads a thousand rows for them).
+    list->header()->setResizeContentsPrecision(0);
+    list->setToolTip(QStringLiteral("Enter or double-click: open the session in a viewer"));
+    return list;
+}
+
 // The archive's PC time texts, read back.
 std::optional<LocalDateTime> ReadPcTime(const std::string& text) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
@@ -98,20 +116,6 @@ std::optional<LocalDateTime> ReadPcTime(const std::string& text) {
 
 std::string ProgramDate(const LocalDateTime& t) {
     return FormatDateTime(GlobalFormatSettings().shortDateFormat, t);
-}
-
-// The session's status lines that were on, with their minutes ("Manual Alarm 1 min"): the alarms
-// in chart order, then "Radio Link" (the link was lost; no alarm).
-QString StatusLinesText(const SessionRow& r) {
-    QStringList lines;
-    for (int i : {1, 2, 3, 4, 5, 6, 0}) {
-        const int64_t minutes = r.statusMinutes[static_cast<std::size_t>(i)];
-        if (minutes > 0) {
-            lines
-                << QStringLiteral("%1 %2 min").arg(Utf8(viewer::kStatusLineNames[i])).arg(minutes);
-        }
-    }
-    return lines.join(QStringLiteral(", "));
 }
 
 // Where the archive is, from the settings file as it is now.
@@ -334,17 +338,23 @@ void ArchiveWindow::BuildLayout() {
     count_ = new QLabel(sessionPage);
     count_->setObjectName("lResultCount");
     sessionLayout->addWidget(count_);
-    sessions_ =
-        NewList(sessionPage, "SessionList", QStringLiteral("Sessions"),
-                {QStringLiteral("Serial"), QStringLiteral("Start"), QStringLiteral("Minutes"),
-                 QStringLiteral("Name"), QStringLiteral("Start psi"), QStringLiteral("Lowest psi"),
-                 QStringLiteral("Air used psi"), QStringLiteral("Highest \u00B0F"),
-                 QStringLiteral("Status lines")});
-    sessions_->setToolTip(QStringLiteral("Enter or double-click: open the session in a viewer"));
+    sessions_ = NewSessionList(sessionPage);
+    sessionsModel_ = new SessionsModel(worker_.get(), sessions_);
+    sessions_->setModel(sessionsModel_);
     sessions_->sortByColumn(kSesStart, Qt::AscendingOrder);
+    sessions_->setSortingEnabled(true);
     sessions_->installEventFilter(this);
-    connect(sessions_, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { OpenSession(item); });
+    connect(sessions_, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& index) { OpenSession(index); });
+    connect(sessionsModel_, &SessionsModel::counted, this, &ArchiveWindow::ShowSessionCount);
+    connect(sessionsModel_, &SessionsModel::cannotOpen, this, [this](const QString& reason) {
+        count_->clear();
+        ShowError(QStringLiteral("The archive cannot be opened: %1").arg(reason));
+    });
+    connect(sessionsModel_, &SessionsModel::queryFailed, this, [this](const QString& error) {
+        count_->clear();
+        QueryFailed(error.toStdString());
+    });
     sessionLayout->addWidget(sessions_, 1);
     tabs_->addTab(sessionPage, QStringLiteral("S&essions"));
 
@@ -400,8 +410,8 @@ bool ArchiveWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == sessions_ && sessions_->currentItem() != nullptr) {
-                OpenSession(sessions_->currentItem());
+            if (watched == sessions_ && sessions_->currentIndex().isValid()) {
+                OpenSession(sessions_->currentIndex());
                 return true;
             }
             if (watched == instruments_ && instruments_->currentItem() != nullptr) {
@@ -445,8 +455,10 @@ void ArchiveWindow::QueryFailed(const std::string& error) {
 void ArchiveWindow::Refresh() {
     ClearError();
     SetStatus(QStringLiteral("Reading the archive\u2026"));
-    LoadInstruments();
+    // The sessions' count and first page first: they come at once, whereas the instruments'
+    // figures add up every session.
     Search();
+    LoadInstruments();
     if (!historySerial_.empty()) LoadHistory(historySerial_);
 }
 
@@ -557,65 +569,16 @@ void ArchiveWindow::Search() {
     if (status_->currentIndex() > 0) filter.statusLine = status_->currentIndex() - 1;
     if (!error_->isHidden() && retry_->isHidden()) ClearError();  // a date typed right now
 
-    const uint64_t query = ++sessionQuery_;
     count_->setText(QStringLiteral("Searching\u2026"));
-    worker_->Post([this, filter, query](Database* db, const std::string& openError,
-                                        bool& failed) -> ArchiveWorker::Then {
-        if (db == nullptr) {
-            return [this, query, openError] {
-                if (query != sessionQuery_) return;
-                sessions_->clear();
-                count_->clear();
-                ShowError(QStringLiteral("The archive cannot be opened: %1").arg(Utf8(openError)));
-            };
-        }
-        std::vector<SessionRow> rows;
-        std::string error;
-        if (!FindSessions(*db, filter, rows, error)) {
-            failed = true;
-            return [this, query, error] {
-                if (query != sessionQuery_) return;
-                count_->clear();
-                QueryFailed(error);
-            };
-        }
-        return [this, query, rows = std::move(rows)] {
-            if (query == sessionQuery_) ShowSessions(rows);
-        };
-    });
+    sessionsModel_->Search(filter);
 }
 
-void ArchiveWindow::ShowSessions(const std::vector<SessionRow>& rows) {
-    sessions_->setSortingEnabled(false);
-    sessions_->clear();
-    for (const SessionRow& r : rows) {
-        auto* item = new SortedItem(sessions_);
-        const auto number = [item](int column, int64_t value) {
-            item->setText(column, QString::number(value));
-            item->setData(column, kSortRole, QVariant::fromValue<qlonglong>(value));
-            item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-        };
-        item->setData(0, kSerialRole, Utf8(r.serial));
-        item->setData(0, kStartRole, QVariant::fromValue<qlonglong>(r.startMinute));
-        item->setText(kSesSerial, Utf8(r.serial));
-        item->setData(kSesSerial, kSortRole, Utf8(r.serial));
-        item->setText(kSesStart, Utf8(viewer::ProgramDateTime(r.startMinute)));
-        item->setData(kSesStart, kSortRole, QVariant::fromValue<qlonglong>(r.startMinute));
-        number(kSesMinutes, r.durationMinutes);
-        item->setText(kSesName, Utf8(r.name));
-        number(kSesPressureStart, r.pressureStartPsi);
-        number(kSesPressureLowest, r.pressureLowestPsi);
-        number(kSesAirUsed, r.airUsedPsi);
-        number(kSesTemperature, r.temperatureHighestF);
-        item->setText(kSesStatusLines, StatusLinesText(r));
-        item->setToolTip(kSesStatusLines, item->text(kSesStatusLines));
-    }
-    sessions_->setSortingEnabled(true);
+void ArchiveWindow::ShowSessionCount(qint64 count) {
     for (int c = 0; c < kSesColumns - 1; ++c) sessions_->resizeColumnToContents(c);
-    count_->setText(rows.size() == 1 ? QStringLiteral("1 session")
-                                     : QStringLiteral("%1 sessions").arg(rows.size()));
-    if (sessions_->topLevelItemCount() > 0 && sessions_->currentItem() == nullptr) {
-        sessions_->setCurrentItem(sessions_->topLevelItem(0));
+    count_->setText(count == 1 ? QStringLiteral("1 session")
+                               : QStringLiteral("%1 sessions").arg(count));
+    if (count > 0 && !sessions_->currentIndex().isValid()) {
+        sessions_->setCurrentIndex(sessionsModel_->index(0, 0));
     }
 }
 
@@ -683,11 +646,13 @@ void ArchiveWindow::ShowHistory(const std::string& serial, const std::vector<Aud
                            .arg(rows.size()));
 }
 
-void ArchiveWindow::OpenSession(QTreeWidgetItem* item) {
-    if (item == nullptr) return;
-    const std::string serial = item->data(0, kSerialRole).toString().toStdString();
-    const int64_t start = item->data(0, kStartRole).toLongLong();
-    const QString caption = QStringLiteral("%1 %2").arg(Utf8(serial), item->text(kSesStart));
+void ArchiveWindow::OpenSession(const QModelIndex& index) {
+    const SessionRow* row = index.isValid() ? sessionsModel_->RowAt(index.row()) : nullptr;
+    if (row == nullptr) return;
+    const std::string serial = row->serial;
+    const int64_t start = row->startMinute;
+    const QString caption =
+        QStringLiteral("%1 %2").arg(Utf8(serial), Utf8(viewer::ProgramDateTime(start)));
     SetStatus(QStringLiteral("Opening the session %1\u2026").arg(caption));
     worker_->Post([this, serial, start, caption, folder = setup_.dataLogFolder](
                       Database* db, const std::string& openError,

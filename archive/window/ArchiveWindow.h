@@ -22,14 +22,17 @@
 
 #include "archive/core/Audit.h"
 #include "archive/core/Queries.h"
+#include "archive/window/SessionsModel.h"
 #include "platform/DateTime.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -63,19 +66,6 @@ enum InstrumentColumn {
     kInstLastSelfTest,
     kInstColumns
 };
-enum SessionColumn {
-    kSesSerial,
-    kSesStart,
-    kSesMinutes,
-    kSesName,
-    kSesPressureStart,
-    kSesPressureLowest,
-    kSesAirUsed,
-    kSesTemperature,
-    kSesStatusLines,
-    kSesColumns
-};
-
 class ArchiveWindow final : public QWidget {
     Q_OBJECT
   public:
@@ -87,8 +77,8 @@ class ArchiveWindow final : public QWidget {
     // Reads the sessions of the filters shown; a date that cannot be read is reported on the
     // error line instead.
     void Search();
-    // Opens the session of `item` (a row of the session list) in a viewer.
-    void OpenSession(QTreeWidgetItem* item);
+    // Opens the session of `index` (a row of the session list) in a viewer.
+    void OpenSession(const QModelIndex& index);
     // Archives the files (after the import dialog, or given).
     void ImportFiles(const QStringList& files);
     void ImportWithDialog();
@@ -103,7 +93,8 @@ class ArchiveWindow final : public QWidget {
 
     QTabWidget* Tabs() const { return tabs_; }
     QTreeWidget* InstrumentList() const { return instruments_; }
-    QTreeWidget* SessionList() const { return sessions_; }
+    QTreeView* SessionList() const { return sessions_; }
+    SessionsModel* Sessions() const { return sessionsModel_; }
     QTreeWidget* HistoryList() const { return history_; }
     QComboBox* SerialFilter() const { return serial_; }
     QLineEdit* NameFilter() const { return name_; }
@@ -134,7 +125,7 @@ class ArchiveWindow final : public QWidget {
     void LoadInstruments();
     void LoadHistory(const std::string& serial);
     void ShowInstruments(const std::vector<InstrumentRow>& rows);
-    void ShowSessions(const std::vector<SessionRow>& rows);
+    void ShowSessionCount(qint64 count);
     void ShowHistory(const std::string& serial, const std::vector<AuditRecord>& rows);
     void ShowViewer(const QString& path, int64_t startMinute);
     void OnInstrumentSelected();
@@ -147,12 +138,12 @@ class ArchiveWindow final : public QWidget {
     QTemporaryDir tempDir_;
     std::vector<QPointer<QWidget>> viewers_;
     std::string historySerial_;
-    uint64_t sessionQuery_ = 0;  // the newest session query; older answers are dropped
     uint64_t historyQuery_ = 0;
 
     QTabWidget* tabs_ = nullptr;
     QTreeWidget* instruments_ = nullptr;
-    QTreeWidget* sessions_ = nullptr;
+    QTreeView* sessions_ = nullptr;
+    SessionsModel* sessionsModel_ = nullptr;
     QTreeWidget* history_ = nullptr;
     QComboBox* serial_ = nullptr;
     QLineEdit* name_ = nullptr;

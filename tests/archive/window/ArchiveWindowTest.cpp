@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include "archive/core/ArchiveLocation.h"
@@ -169,6 +170,24 @@ class ArchiveWindowTest : public ::testing::Test {
         }
         return rows;
     }
+    // The session list's rows as the model holds them (a small archive: all on its first page).
+    static QStringList Rows(const QTreeView* list, std::initializer_list<int> columns) {
+        QStringList rows;
+        const QAbstractItemModel* m = list->model();
+        for (int i = 0; i < m->rowCount(); ++i) {
+            QStringList cells;
+            for (int c : columns) cells << m->index(i, c).data().toString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    static QModelIndex RowOf(const QTreeView* list, int column, const QString& text) {
+        const QAbstractItemModel* m = list->model();
+        for (int i = 0; i < m->rowCount(); ++i) {
+            if (m->index(i, column).data().toString() == text) return m->index(i, column);
+        }
+        return {};
+    }
     static QTreeWidgetItem* RowOf(const QTreeWidget* list, int column, const QString& text) {
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             if (list->topLevelItem(i)->text(column) == text) return list->topLevelItem(i);
@@ -263,7 +282,7 @@ TEST_F(ArchiveWindowTest, FiltersGiveTheRightSessions) {
             if (!row.startsWith("S700")) found << row;  // the simulated sessions have other names
         }
         EXPECT_EQ(found, c.found);
-        const int n = w.SessionList()->topLevelItemCount();
+        const int n = w.SessionList()->model()->rowCount();
         EXPECT_EQ(w.ResultCount()->text(),
                   n == 1 ? QStringLiteral("1 session") : QStringLiteral("%1 sessions").arg(n));
         EXPECT_FALSE(w.ErrorLine()->isVisible());
@@ -276,13 +295,17 @@ TEST_F(ArchiveWindowTest, FiltersGiveTheRightSessions) {
     w.StatusFilter()->setCurrentIndex(0);
     w.Search();
     WaitIdle();
-    EXPECT_EQ(RowOf(w.SessionList(), kSesName, "smithers")->text(kSesStatusLines).toStdString(),
+    EXPECT_EQ(RowOf(w.SessionList(), kSesName, "smithers")
+                  .siblingAtColumn(kSesStatusLines)
+                  .data()
+                  .toString()
+                  .toStdString(),
               "Evacuation 1 min, Low Battery Alarm 1 min, Radio Link 2 min");
 }
 
 TEST_F(ArchiveWindowTest, ADateThatCannotBeReadIsSaidAndTheListStays) {
     ArchiveWindow& w = Window();
-    const int before = w.SessionList()->topLevelItemCount();
+    const int before = w.SessionList()->model()->rowCount();
     w.FromFilter()->setText("2020-13-45");
     w.Search();
     EXPECT_FALSE(w.IsBusy());  // nothing asked of the archive
@@ -291,7 +314,7 @@ TEST_F(ArchiveWindowTest, ADateThatCannotBeReadIsSaidAndTheListStays) {
         << w.ErrorLine()->text().toStdString();
     EXPECT_TRUE(w.ErrorLine()->text().contains("yyyy-mm-dd"));
     EXPECT_FALSE(w.RetryButton()->isVisible());
-    EXPECT_EQ(w.SessionList()->topLevelItemCount(), before);
+    EXPECT_EQ(w.SessionList()->model()->rowCount(), before);
     // Put right, the search runs and the line goes.
     w.FromFilter()->setText("2020-01-11");
     w.Search();
@@ -304,9 +327,9 @@ TEST_F(ArchiveWindowTest, ADateThatCannotBeReadIsSaidAndTheListStays) {
 TEST_F(ArchiveWindowTest, ASessionOpensInAViewerWithItSelected) {
     ArchiveWindow& w = Window();
     w.Tabs()->setCurrentIndex(1);
-    QTreeWidgetItem* odd = RowOf(w.SessionList(), kSesName, "100%_x");
-    ASSERT_NE(odd, nullptr);
-    const QRect rect = w.SessionList()->visualItemRect(odd);
+    const QModelIndex odd = RowOf(w.SessionList(), kSesName, "100%_x");
+    ASSERT_TRUE(odd.isValid());
+    const QRect rect = w.SessionList()->visualRect(odd);
     QTest::mouseClick(w.SessionList()->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(w.SessionList()->viewport(), Qt::LeftButton, {}, rect.center());
     WaitIdle();
@@ -327,7 +350,7 @@ TEST_F(ArchiveWindowTest, ASessionOpensInAViewerWithItSelected) {
     WriteFile(QString::fromStdString(DataLogFolder()) + "/" + QString::fromStdString(a100.name),
               a100.bytes);
     w.SessionList()->setFocus();
-    w.SessionList()->setCurrentItem(RowOf(w.SessionList(), kSesName, "JONES K"));
+    w.SessionList()->setCurrentIndex(RowOf(w.SessionList(), kSesName, "JONES K"));
     QTest::keyClick(w.SessionList(), Qt::Key_Return);
     WaitIdle();
     ASSERT_EQ(openedPaths_.size(), 2);
@@ -428,7 +451,7 @@ TEST_F(ArchiveWindowTest, AnArchiveThatCannotBeOpenedShowsTheErrorLineAndRetry) 
         << w.ErrorLine()->text().toStdString();
     EXPECT_TRUE(w.RetryButton()->isVisible());
     EXPECT_EQ(w.InstrumentList()->topLevelItemCount(), 0);
-    EXPECT_EQ(w.SessionList()->topLevelItemCount(), 0);
+    EXPECT_EQ(w.SessionList()->model()->rowCount(), 0);
     const QByteArray shots = qgetenv("TW_SCREENSHOT_DIR");
     if (!shots.isEmpty()) {
         w.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/archive-window-error.png"));
@@ -454,7 +477,7 @@ TEST_F(ArchiveWindowTest, AnArchiveThatCannotBeOpenedShowsTheErrorLineAndRetry) 
     EXPECT_FALSE(w.ErrorLine()->isVisible());
     EXPECT_FALSE(w.RetryButton()->isVisible());
     EXPECT_EQ(w.InstrumentList()->topLevelItemCount(), 3);
-    EXPECT_GT(w.SessionList()->topLevelItemCount(), 4);
+    EXPECT_GT(w.SessionList()->model()->rowCount(), 4);
 }
 
 // While the archive answers the window runs: the busy bar shows and the window's events go on.
