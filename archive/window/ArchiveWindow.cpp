@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
-#include <QTreeView>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -86,20 +86,29 @@ QTreeWidget* NewList(QWidget* parent, const char* objectName, const QString& acc
     return list;
 }
 
-// The session list: a view of SessionsModel, which reads its rows page by page.
-QTreeView* NewSessionList(QWidget* parent) {
-    auto* list = new QTreeView(parent);
+// The session list: a view of SessionsModel, which reads its rows page by page. A table view,
+// as it keeps nothing per row (a tree view keeps an item for each of a million rows: 40 MB and
+// most of a second for every new answer); rows of one fixed height, so that it asks the model
+// only for the rows it shows.
+QTableView* NewSessionList(QWidget* parent) {
+    auto* list = new QTableView(parent);
     list->setObjectName("SessionList");
     list->setAccessibleName(QStringLiteral("Sessions"));
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);  // the view then asks only the rows it shows
+    list->setShowGrid(false);
+    list->setWordWrap(false);
+    list->setTabKeyNavigation(false);  // Tab leaves the list, as from the other lists
     list->setAlternatingRowColors(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setAllColumnsShowFocus(true);
-    list->header()->setSortIndicatorShown(true);
-    list->header()->setStretchLastSection(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->verticalHeader()->hide();
+    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
+    list->horizontalHeader()->setSortIndicatorShown(true);
+    list->horizontalHeader()->setStretchLastSection(true);
+    list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    list->horizontalHeader()->setHighlightSections(false);
     // Column widths from the rows on screen only (by default Qt reads a thousand rows for them).
-    list->header()->setResizeContentsPrecision(0);
+    list->horizontalHeader()->setResizeContentsPrecision(0);
     list->setToolTip(QStringLiteral("Enter or double-click: open the session in a viewer"));
     return list;
 }
@@ -344,7 +353,7 @@ void ArchiveWindow::BuildLayout() {
     sessions_->sortByColumn(kSesStart, Qt::AscendingOrder);
     sessions_->setSortingEnabled(true);
     sessions_->installEventFilter(this);
-    connect(sessions_, &QTreeView::doubleClicked, this,
+    connect(sessions_, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { OpenSession(index); });
     connect(sessionsModel_, &SessionsModel::counted, this, &ArchiveWindow::ShowSessionCount);
     connect(sessionsModel_, &SessionsModel::cannotOpen, this, [this](const QString& reason) {

@@ -32,7 +32,7 @@ class QModelIndex;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class QTreeView;
+class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -93,7 +93,7 @@ class ArchiveWindow final : public QWidget {
 
     QTabWidget* Tabs() const { return tabs_; }
     QTreeWidget* InstrumentList() const { return instruments_; }
-    QTreeView* SessionList() const { return sessions_; }
+    QTableView* SessionList() const { return sessions_; }
     SessionsModel* Sessions() const { return sessionsModel_; }
     QTreeWidget* HistoryList() const { return history_; }
     QComboBox* SerialFilter() const { return serial_; }
@@ -142,7 +142,7 @@ class ArchiveWindow final : public QWidget {
 
     QTabWidget* tabs_ = nullptr;
     QTreeWidget* instruments_ = nullptr;
-    QTreeView* sessions_ = nullptr;
+    QTableView* sessions_ = nullptr;
     SessionsModel* sessionsModel_ = nullptr;
     QTreeWidget* history_ = nullptr;
     QComboBox* serial_ = nullptr;

@@ -21,7 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QTreeView>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include "archive/core/ArchiveLocation.h"
@@ -171,7 +171,7 @@ class ArchiveWindowTest : public ::testing::Test {
         return rows;
     }
     // The session list's rows as the model holds them (a small archive: all on its first page).
-    static QStringList Rows(const QTreeView* list, std::initializer_list<int> columns) {
+    static QStringList Rows(const QTableView* list, std::initializer_list<int> columns) {
         QStringList rows;
         const QAbstractItemModel* m = list->model();
         for (int i = 0; i < m->rowCount(); ++i) {
@@ -181,7 +181,7 @@ class ArchiveWindowTest : public ::testing::Test {
         }
         return rows;
     }
-    static QModelIndex RowOf(const QTreeView* list, int column, const QString& text) {
+    static QModelIndex RowOf(const QTableView* list, int column, const QString& text) {
         const QAbstractItemModel* m = list->model();
         for (int i = 0; i < m->rowCount(); ++i) {
             if (m->index(i, column).data().toString() == text) return m->index(i, column);

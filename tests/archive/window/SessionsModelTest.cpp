@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QTreeView>
+#include <QTableView>
 
 #include "archive/core/ArchiveLocation.h"
 #include "archive/window/ArchiveWindow.h"
@@ -190,7 +190,7 @@ TEST_F(SessionsModelTest, TheWindowOpensALargerArchive) {
               whole.front().serial);
 
     w.SessionList()->scrollToBottom();
-    QTreeView* list = w.SessionList();
+    QTableView* list = w.SessionList();
     const auto lastShown = [&] {
         const QModelIndex last = list->indexAt(QPoint(2, list->viewport()->height() - 3));
         return last.isValid() ? model->RowAt(last.row()) : nullptr;
@@ -200,7 +200,7 @@ TEST_F(SessionsModelTest, TheWindowOpensALargerArchive) {
     EXPECT_LT(model->PagesHeld(), 4);
 
     // The Minutes header, clicked: the shortest sessions first.
-    const QHeaderView* header = list->header();
+    const QHeaderView* header = list->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(kSesMinutes) + 5, 5));
     ASSERT_TRUE(RunUntil([&] { return !w.IsBusy() && !model->Searching(); }));
