@@ -14,7 +14,12 @@
 //       An archive of N sessions (default 1,000,000) of 500 instruments and 5,000 names, written
 //       straight into the tables (no minutes); the median of R runs (default 21) of FindSessions
 //       for a part of a name and for a serial number, and for comparison the plain LIKE over
-//       every session's name.
+//       every session's name. Then the first page (200 rows, ORDER BY ... LIMIT, as the archive
+//       window reads it) and the count of each filter: all, name, serial, a month of days, each
+//       status line, and status lines with the others. With --cli (SQLite), the milliseconds from
+//       starting `tarnwick-cli archive sessions` on that archive to its first line.
+//   archive_bench fill [--sessions N] --out FILE
+//       The query benchmark's archive as an SQLite file that stays (archive_window_bench opens it).
 //
 // PostgreSQL runs on the server that TW_TEST_POSTGRES names (a libpq key=value string), in a
 // database of its own that is dropped at the end. SQLite runs in a temporary folder. Each run
@@ -42,6 +47,7 @@
 #include "instrument/core/DataLogWriter.h"
 #include "sim/DataMemoryGenerator.h"
 #include "tests/archive/GeneratedFleet.h"
+#include "viewer/core/DateText.h"
 #include "viewer/core/EventLog.h"
 #include "viewer/core/SessionModel.h"
 #include "viewer/core/SessionSummary.h"
@@ -97,6 +103,10 @@ class ScratchArchive {
         if (!folder_.empty() && !std::getenv("TW_BENCH_KEEP")) std::filesystem::remove_all(folder_);
     }
     Database& db() { return *db_; }
+    // The SQLite file; empty on PostgreSQL.
+    std::string File() const {
+        return folder_.empty() ? std::string() : (folder_ / "archive.sqlite").string();
+    }
 
   private:
     std::unique_ptr<Database> admin_;
@@ -418,7 +428,102 @@ double MedianMs(std::vector<double> v) {
     return (n % 2 != 0 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2) * 1000.0;
 }
 
-int QueryBench(Engine engine, int sessions, int runs) {
+// The first page (200 rows, as the archive window reads it) of each filter, and its count: the
+// median milliseconds of each, " page_KEY_ms=... count_KEY_ms=... rows_KEY=...", and the slowest
+// status line's page as status_page_max_ms.
+std::string PageFigures(Database& db, const std::string& person, int runs) {
+    const int64_t middle = 10000000 + 600000;
+    const LocalDateTime from = viewer::InstrumentTime(middle);
+    const LocalDateTime to = viewer::InstrumentTime(middle + 30 * 1440);
+    std::vector<std::pair<std::string, SessionFilter>> cases = {
+        {"all", {}},
+        {"name", {.nameContains = person}},
+        {"serial", {.serial = Serial(123)}},
+        {"dates", {.fromDay = from, .toDay = to}},
+        {"name_status", {.nameContains = person, .statusLine = 6}},
+        {"serial_dates_status", {.serial = Serial(123), .fromDay = from, .statusLine = 5}},
+    };
+    for (int line = 0; line < 7; ++line) {
+        cases.push_back({"status" + std::to_string(line), {.statusLine = line}});
+    }
+    std::string out;
+    double statusMax = 0;
+    for (const auto& [key, filter] : cases) {
+        std::vector<double> pageS, countS;
+        std::size_t rows = 0;
+        int64_t count = 0;
+        for (int i = 0; i <= runs; ++i) {
+            std::vector<SessionRow> page;
+            std::string error;
+            auto t0 = Clock::now();
+            if (!FindSessionsPage(db, filter, {}, 0, 200, page, error)) Fail(error);
+            if (i > 0) pageS.push_back(Seconds(t0));
+            rows = page.size();
+            t0 = Clock::now();
+            if (!CountSessions(db, filter, count, error)) Fail(error);
+            if (i > 0) countS.push_back(Seconds(t0));
+        }
+        if (rows == 0) Fail("the first page of " + key + " is empty");
+        char figures[160];
+        std::snprintf(figures, sizeof figures, " page_%s_ms=%.2f count_%s_ms=%.2f rows_%s=%lld",
+                      key.c_str(), MedianMs(pageS), key.c_str(), MedianMs(countS), key.c_str(),
+                      static_cast<long long>(count));
+        out += figures;
+        if (key.rfind("status", 0) == 0 && key.find('_') == std::string::npos)
+            statusMax = std::max(statusMax, MedianMs(pageS));
+    }
+    char max[48];
+    std::snprintf(max, sizeof max, " status_page_max_ms=%.2f", statusMax);
+    return out + max;
+}
+
+// The command line's start-up: milliseconds from starting `tarnwick-cli archive sessions` on the
+// archive to its first line, unfiltered and by a status line (the median of `runs` each), and to
+// the end of `tarnwick-cli --version` (the process alone, for reference).
+std::string CliFigures(const std::string& cli, const std::string& file, int runs) {
+    const auto firstLine = [](const std::string& command) {
+        const auto t0 = Clock::now();
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr) Fail("cannot run " + command);
+        char line[512];
+        const bool got = std::fgets(line, sizeof line, pipe) != nullptr;
+        const double s = Seconds(t0);
+        ::pclose(pipe);  // the program ends on its next write into the closed pipe
+        if (!got) Fail(command + " wrote nothing");
+        return s;
+    };
+    const std::string sessions = cli + " archive --database sqlite:" + file + " sessions";
+    std::vector<double> allS, statusS, versionS;
+    for (int i = 0; i <= runs; ++i) {
+        const double all = firstLine(sessions + " 2>/dev/null");
+        const double status = firstLine(sessions + " --status 'Manual Alarm' 2>/dev/null");
+        const double version = firstLine(cli + " --version 2>/dev/null");
+        if (i == 0) continue;
+        allS.push_back(all);
+        statusS.push_back(status);
+        versionS.push_back(version);
+    }
+    char out[160];
+    std::snprintf(out, sizeof out, " cli_first_line_ms=%.1f cli_status_first_line_ms=%.1f cli_version_ms=%.1f",
+                  MedianMs(allS), MedianMs(statusS), MedianMs(versionS));
+    return out;
+}
+
+// `archive_bench fill --sessions N --out FILE`: the query benchmark's archive as an SQLite file
+// that stays (for the archive window's benchmark).
+int FillBench(int sessions, const std::string& file) {
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    std::string error;
+    auto db = OpenArchive({ArchiveLocation::Kind::Sqlite, file}, error);
+    if (!db) Fail(error);
+    const auto t0 = Clock::now();
+    FillSessions(*db, sessions);
+    std::printf("fill sessions=%d fill_s=%.1f\n", sessions, Seconds(t0));
+    return 0;
+}
+
+int QueryBench(Engine engine, int sessions, int runs, const std::string& cli) {
     ScratchArchive archive(engine, "query");
     auto t0 = Clock::now();
     FillSessions(archive.db(), sessions);
@@ -469,16 +574,19 @@ int QueryBench(Engine engine, int sessions, int runs) {
     }
     std::printf(
         "query engine=%s sessions=%d fill_s=%.1f runs=%d name_ms=%.2f name_rows=%zu "
-        "serial_ms=%.2f serial_rows=%zu plain_like_ms=%.2f\n",
+        "serial_ms=%.2f serial_rows=%zu plain_like_ms=%.2f%s%s\n",
         engine == Engine::Sqlite ? "sqlite" : "postgresql", sessions, fillS, runs,
-        MedianMs(nameS), nameRows, MedianMs(serialS), serialRows, MedianMs(plainS));
+        MedianMs(nameS), nameRows, MedianMs(serialS), serialRows, MedianMs(plainS),
+        PageFigures(archive.db(), person, runs).c_str(),
+        cli.empty() || engine != Engine::Sqlite ? "" : CliFigures(cli, archive.File(), runs).c_str());
     return 0;
 }
 
 int Usage() {
     std::fprintf(stderr,
                  "Usage: archive_bench import [--files N] [--instruments M] [--engine E]\n"
-                 "       archive_bench query [--sessions N] [--runs R] [--engine E]\n"
+                 "       archive_bench query [--sessions N] [--runs R] [--engine E] [--cli PATH]\n"
+                 "       archive_bench fill [--sessions N] --out FILE\n"
                  "E: sqlite (default) or postgresql (the server TW_TEST_POSTGRES names)\n");
     return 2;
 }
@@ -490,9 +598,14 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     Engine engine = Engine::Sqlite;
     int files = 10000, instruments = 500, sessions = 1000000, runs = 21;
+    std::string cli, out;
     for (int i = 2; i < argc; i += 2) {
         if (i + 1 >= argc) return Usage();
         const std::string key = argv[i], value = argv[i + 1];
+        if (key == "--cli" || key == "--out") {
+            (key == "--cli" ? cli : out) = value;
+            continue;
+        }
         if (key == "--engine" && (value == "sqlite" || value == "postgresql")) {
             engine = value == "sqlite" ? Engine::Sqlite : Engine::Postgresql;
             continue;
@@ -507,6 +620,7 @@ int main(int argc, char** argv) {
         else return Usage();
     }
     if (mode == "import") return ImportBench(engine, files, std::min(instruments, files));
-    if (mode == "query") return QueryBench(engine, sessions, runs);
+    if (mode == "query") return QueryBench(engine, sessions, runs, cli);
+    if (mode == "fill" && !out.empty()) return FillBench(sessions, out);
     return Usage();
 }

@@ -25,7 +25,7 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_WITH_BENCH
 TARGETS=(tarnwick-cli download_bench viewer_bench make_datalog bare_window startup_bench responsive_bench)
 # Targets that exist only when their windows are part of the tree.
 known=$(cmake --build "$BUILD" --target help)
-for optional in chart_bench viewer_open archive_bench; do
+for optional in chart_bench viewer_open archive_bench archive_window_bench; do
     if grep -q "^$optional:" <<<"$known"; then TARGETS+=("$optional"); fi
 done
 cmake --build "$BUILD" -j "$JOBS" --target "${TARGETS[@]}" >"$BUILD/bench-build.log" 2>&1 || {
@@ -243,18 +243,52 @@ if has archive_bench; then
         else
             note_failure "archive_bench import --engine $engine" $?
         fi
-        if out=$("$BIN/archive_bench" query --engine "$engine" --sessions "${TW_BENCH_SESSIONS:-1000000}" 2>>"$WORK/stderr.log"); then
+        cli_arg=()
+        [ "$engine" = sqlite ] && cli_arg=(--cli "$BIN/tarnwick-cli")
+        if out=$("$BIN/archive_bench" query --engine "$engine" --sessions "${TW_BENCH_SESSIONS:-1000000}" "${cli_arg[@]}" 2>>"$WORK/stderr.log"); then
             n=$(field sessions "$out")
             row "Archive --name query, $label" "$(printf '%.1f ms, %s rows' "$(field name_ms "$out")" "$(field name_rows "$out")")" \
                 "20 ms goal" "$(ratio "$(field name_ms "$out")" 20)" "<=1.0"
             row "Archive --serial query, $label" "$(printf '%.1f ms, %s rows' "$(field serial_ms "$out")" "$(field serial_rows "$out")")" \
                 "20 ms goal" "$(ratio "$(field serial_ms "$out")" 20)" "<=1.0"
+            # The first page (200 rows) of each filter, as the archive window and the command line's
+            # first lines read it; the count of each is a query of its own (in the notes).
+            for key in all name serial dates status0 status1 status2 status3 status4 status5 status6 name_status serial_dates_status; do
+                row "Archive page $key, $label" "$(printf '%.1f ms, %s rows' "$(field "page_${key}_ms" "$out")" "$(field "rows_$key" "$out")")" \
+                    "20 ms goal" "$(ratio "$(field "page_${key}_ms" "$out")" 20)" "<=1.0"
+                NOTES+="  Archive count $key, $label: $(field "count_${key}_ms" "$out") ms."$'\n'
+            done
+            if [ "$engine" = sqlite ]; then
+                row "Archive CLI first line, SQLite" "$(printf '%.1f ms' "$(field cli_first_line_ms "$out")")" \
+                    "50 ms goal" "$(ratio "$(field cli_first_line_ms "$out")" 50)" "<=1.0"
+                row "Archive CLI --status first line" "$(printf '%.1f ms' "$(field cli_status_first_line_ms "$out")")" \
+                    "50 ms goal" "$(ratio "$(field cli_status_first_line_ms "$out")" 50)" "<=1.0"
+                NOTES+="  tarnwick-cli --version (the process alone): $(field cli_version_ms "$out") ms."$'\n'
+            fi
             NOTES+="  Archive queries, $label: $n sessions of 500 instruments and 5,000 names (written in $(field fill_s "$out") s);"
             NOTES+=" the --name search as a LIKE over every session's name instead: $(field plain_like_ms "$out") ms."$'\n'
         else
             note_failure "archive_bench query --engine $engine" $?
         fi
     done
+    # 9. The archive window on a fleet's archive: open (count and first page shown) and peak memory.
+    if has archive_window_bench; then
+        fleet=$WORK/fleet.sqlite
+        if "$BIN/archive_bench" fill --sessions "${TW_BENCH_SESSIONS:-1000000}" --out "$fleet" >/dev/null 2>>"$WORK/stderr.log" &&
+            out=$("$BIN/archive_window_bench" --archive "$fleet" 2>>"$WORK/stderr.log"); then
+            row "Archive window open, SQLite" "$(printf '%s ms, %s sessions' "$(field open_ms "$out")" "$(field sessions "$out")")" \
+                "1000 ms goal" "$(ratio "$(field open_ms "$out")" 1000)" "<=1.0"
+            row "Archive window peak memory" "$(printf '%s MiB' "$(field peak_rss_mib "$out")")" \
+                "150 MB goal" "$(ratio "$(field peak_rss_mib "$out")" 143.05)" "<=1.0"
+            NOTES+="  Archive window: $(field base_rss_mib "$out") MiB before the window, $(field open_rss_mib "$out") MiB open;"
+            NOTES+=" the Instruments list after $(field instruments_ms "$out") ms;"
+            NOTES+=" to the end of the list $(field end_ms "$out") ms, to its middle $(field middle_ms "$out") ms,"
+            NOTES+=" sorted by the lowest pressure $(field sort_ms "$out") ms; $(field pages "$out") pages held."$'\n'
+        else
+            note_failure "archive_window_bench" $?
+        fi
+        rm -f "$fleet" "$fleet"-wal "$fleet"-shm
+    fi
 else
     ROWS+=("$(printf '%-34s|%s' "Fleet archive" " not built (no archive_bench target)")")
 fi
