@@ -374,8 +374,11 @@ std::string Surname(int i) {
 
 // 500 instruments with one download each, 5,000 names, and `sessions` sessions written as the
 // import writes them, download by download: four sessions of one instrument (n / 4 % 500), ten
-// hours apart, then four of the next; the names spread over all instruments. On PostgreSQL the
-// table is then vacuumed and analysed, as the server's autovacuum does with a table in use.
+// hours apart, then four of the next; the names spread over all instruments. Status lines: most
+// are on in a share of the sessions (Radio Link in all), Temperature Alarm in one of 211 and
+// Motion Alarm in one of 997 (rare lines, which a scan in start order would search far for). On
+// PostgreSQL the table is then vacuumed and analysed, as the server's autovacuum does with a
+// table in use.
 void FillSessions(Database& db, int sessions) {
     Transaction tx(db);
     if (!tx.IsOpen()) Fail(db.LastError());
@@ -413,7 +416,8 @@ void FillSessions(Database& db, int sessions) {
         "'DFW' || CAST(100000 + n / 4 % 500 AS TEXT), 5 + n % 40, 5 + n % 40, "
         "(SELECT name FROM session_names WHERE id = 1 + ((n / 500) * 37 + n % 500) % 5000), "
         "4500, 1500 + n % 1000, 1400 + n % 1000, 3000 - n % 1000, 90 + n % 50, 5 + n % 40, "
-        "n % 2, n % 3, n % 5, n % 7, n % 11, n % 13, 1 + ((n / 500) * 37 + n % 500) % 5000 "
+        "n % 2, n % 3, n % 5, CASE WHEN n % 211 = 0 THEN 1 + n % 7 ELSE 0 END, n % 11, "
+        "CASE WHEN n % 997 = 0 THEN 1 + n % 13 ELSE 0 END, 1 + ((n / 500) * 37 + n % 500) % 5000 "
         "FROM g";
     auto fill = Prepared(db, sql);
     fill->BindInt(1, sessions - 1);
