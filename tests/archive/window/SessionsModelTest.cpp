@@ -169,6 +169,21 @@ TEST_F(SessionsModelTest, FiltersAndTheirCount) {
     }
 }
 
+// The status cell: the alarms in the order they first came on where that is known, else in chart
+// order, and Radio Link (no alarm) last, whatever its minutes.
+TEST(StatusLinesText, AlarmsFirstInTimeOrderRadioLinkLast) {
+    SessionRow r;
+    r.statusMinutes = {30, 0, 0, 2, 0, 1, 4};  // Radio Link, Low Battery, Manual, Motion
+    EXPECT_EQ(StatusLinesText(r).toStdString(),
+              "Low Battery Alarm 2 min, Manual Alarm 1 min, Motion Alarm 4 min, Radio Link 30 min");
+    r.firstStatusMinute[3] = 9;
+    r.firstStatusMinute[5] = 7;
+    r.firstStatusMinute[6] = 0;
+    EXPECT_EQ(StatusLinesText(r).toStdString(),
+              "Motion Alarm 4 min, Manual Alarm 1 min, Low Battery Alarm 2 min, Radio Link 30 min");
+    EXPECT_EQ(StatusLinesText(SessionRow{}).toStdString(), "");
+}
+
 // The window on the larger archive: the count and the first rows show, only the rows looked at
 // are read; the end of the list shows the last session; a click on a column header sorts by it.
 TEST_F(SessionsModelTest, TheWindowOpensALargerArchive) {
