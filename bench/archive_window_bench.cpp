@@ -47,6 +47,11 @@ bool RunUntil(Done done) {
     return true;
 }
 
+int Failed(const char* what) {
+    std::fprintf(stderr, "archive_window_bench: %s\n", what);
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,29 +95,44 @@ int main(int argc, char** argv) {
     const double openMs = t.nsecsElapsed() / 1e6;
     const double openMiB = StatusMiB("VmRSS");
     // The Instruments tab's list (every instrument's sessions counted and added up).
-    if (!RunUntil([&] { return window.InstrumentList()->topLevelItemCount() > 0; })) return 1;
+    if (!RunUntil([&] { return window.InstrumentList()->topLevelItemCount() > 0; })) {
+        return Failed("the instruments never showed");
+    }
     const double instrumentsMs = t.nsecsElapsed() / 1e6;
 
     // The end of the list, then its middle: the rows shown there are read.
     t.restart();
     list->scrollToBottom();
-    if (!RunUntil(rowsShown)) return 1;
+    if (!RunUntil(rowsShown)) return Failed("the end of the list never showed");
     const double endMs = t.nsecsElapsed() / 1e6;
     t.restart();
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
-    if (!RunUntil(rowsShown)) return 1;
+    if (!RunUntil(rowsShown)) return Failed("the middle of the list never showed");
     const double middleMs = t.nsecsElapsed() / 1e6;
     // Sorted by the lowest pressure (a column without an index: the database sorts it all).
     t.restart();
     list->sortByColumn(tw::archive::window::kSesPressureLowest, Qt::AscendingOrder);
-    if (!RunUntil([&] { return !model->Searching() && rowsShown(); })) return 1;
+    if (!RunUntil([&] { return !model->Searching() && rowsShown(); })) {
+        return Failed("the sorted list never showed");
+    }
     const double sortMs = t.nsecsElapsed() / 1e6;
-    if (!RunUntil([&] { return !window.IsBusy(); })) return 1;
+    // The middle of the list in that order: the database sorts every session up to the page.
+    t.restart();
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+    if (!RunUntil(rowsShown)) return Failed("the middle of the sorted list never showed");
+    const double sortedMiddleMs = t.nsecsElapsed() / 1e6;
+    const double sortedMiddleMiB = StatusMiB("VmHWM");
+    // And its end: every session sorted.
+    t.restart();
+    list->scrollToBottom();
+    if (!RunUntil(rowsShown)) return Failed("the end of the sorted list never showed");
+    const double sortedEndMs = t.nsecsElapsed() / 1e6;
+    if (!RunUntil([&] { return !window.IsBusy(); })) return Failed("the window stayed busy");
 
     std::printf(
-        "window sessions=%lld built_ms=%.0f counted_ms=%.0f open_ms=%.0f instruments_ms=%.0f end_ms=%.0f middle_ms=%.0f sort_ms=%.0f "
+        "window sessions=%lld built_ms=%.0f counted_ms=%.0f open_ms=%.0f instruments_ms=%.0f end_ms=%.0f middle_ms=%.0f sort_ms=%.0f sorted_middle_ms=%.0f sorted_middle_peak_mib=%.1f sorted_end_ms=%.0f "
         "base_rss_mib=%.1f open_rss_mib=%.1f peak_rss_mib=%.1f pages=%d\n",
-        static_cast<long long>(model->Count()), builtMs, countedMs, openMs, instrumentsMs, endMs, middleMs, sortMs, baseMiB, openMiB,
+        static_cast<long long>(model->Count()), builtMs, countedMs, openMs, instrumentsMs, endMs, middleMs, sortMs, sortedMiddleMs, sortedMiddleMiB, sortedEndMs, baseMiB, openMiB,
         StatusMiB("VmHWM"), model->PagesHeld());
     return 0;
 }

@@ -141,6 +141,8 @@ CREATE INDEX sessions_by_name ON sessions (name_id, start_minute);
     // session list (start, serial), so that a search for a status line reads only those sessions
     // and its first page comes straight off the index instead of from a scan of every session.
     // Partial indexes: every engine keeps them up to date on its own, existing sessions included.
+    // And the instrument list adds up each instrument's session minutes from an index of
+    // (serial, duration_minutes) alone instead of from every session's row.
     R"sql(
 CREATE INDEX sessions_with_radio_link ON sessions (start_minute, serial)
     WHERE minutes_radio_link > 0;
@@ -156,6 +158,7 @@ CREATE INDEX sessions_with_manual_alarm ON sessions (start_minute, serial)
     WHERE minutes_manual_alarm > 0;
 CREATE INDEX sessions_with_motion_alarm ON sessions (start_minute, serial)
     WHERE minutes_motion_alarm > 0;
+CREATE INDEX sessions_by_serial_minutes ON sessions (serial, duration_minutes);
 )sql",
 };
 static_assert(std::size(kMigrations) == kSchemaVersion);

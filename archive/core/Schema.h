@@ -19,7 +19,8 @@
 //   session_names   id, name: every distinct session name once; sessions.name_id points to
 //                   it (sessions.name keeps the text)               — from version 5
 //   indexes         sessions_with_<line>: per status line, the sessions in which it was on, by
-//                   (start_minute, serial)                          — from version 6
+//                   (start_minute, serial); sessions_by_serial_minutes (serial,
+//                   duration_minutes) for the instruments' minutes  — from version 6
 //
 // Times the instrument counts are minutes since 2000-01-01 00:00 of its clock; times of the PC
 // are texts "yyyy-mm-dd hh:mm" (downloaded_at) or "yyyy-mm-dd hh:mm:ss" (archived_at, audit.at),

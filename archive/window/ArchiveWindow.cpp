@@ -139,7 +139,12 @@ std::unique_ptr<Database> OpenFromSettings(const std::string& settingsPath,
                 settingsPath + ")";
         return nullptr;
     }
-    return OpenArchive(*location, error);
+    std::unique_ptr<Database> db = OpenArchive(*location, error);
+    // A page of the session list sorted by a column without an index is a sort of every
+    // session, whose rows up to the page SQLite keeps in a temporary file by default: 15 s for
+    // a page in the middle of a million sessions, 1 s with them in memory.
+    if (db && db->Kind() == Engine::Sqlite) db->ExecuteScript("PRAGMA temp_store = MEMORY");
+    return db;
 }
 
 // The bytes of a session's download, or the path of the same file in the DataLog folder.
@@ -583,6 +588,8 @@ void ArchiveWindow::Search() {
 }
 
 void ArchiveWindow::ShowSessionCount(qint64 count) {
+    // A new answer starts at its top (and reads no page deep in a new order).
+    sessions_->scrollToTop();
     for (int c = 0; c < kSesColumns - 1; ++c) sessions_->resizeColumnToContents(c);
     count_->setText(count == 1 ? QStringLiteral("1 session")
                                : QStringLiteral("%1 sessions").arg(count));

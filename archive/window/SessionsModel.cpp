@@ -28,12 +28,24 @@ const char* const kHeaders[kSesColumns] = {
     "Highest \u00B0F", "Status lines",
 };
 
-// A page of rows read on the worker thread, with the first minutes of their alarms.
+// A page of rows read on the worker thread, with the first minutes of their alarms. A page in
+// the second half of `count` rows is read from the other end, in the opposite order, and turned
+// round (every order is total, so these are the same rows): an order without an index is a sort
+// of every row up to the page, and from the nearer end that is at most half of them.
 bool ReadRows(Database& db, const SessionFilter& filter, const SessionOrder& order, int page,
-              std::vector<SessionRow>& rows, std::string& error) {
-    return FindSessionsPage(db, filter, order, static_cast<int64_t>(page) * SessionsModel::kPageRows,
-                            SessionsModel::kPageRows, rows, error) &&
-           ReadFirstStatusMinutes(db, rows, error);
+              int64_t count, std::vector<SessionRow>& rows, std::string& error) {
+    const int64_t offset = static_cast<int64_t>(page) * SessionsModel::kPageRows;
+    const int64_t limit = SessionsModel::kPageRows;
+    bool ok = false;
+    if (count > 0 && offset > count / 2 && offset < count) {
+        const int64_t n = std::min(limit, count - offset);
+        ok = FindSessionsPage(db, filter, {order.by, !order.descending}, count - offset - n, n,
+                              rows, error);
+        std::reverse(rows.begin(), rows.end());
+    } else {
+        ok = FindSessionsPage(db, filter, order, offset, limit, rows, error);
+    }
+    return ok && ReadFirstStatusMinutes(db, rows, error);
 }
 
 }  // namespace
@@ -77,7 +89,7 @@ void SessionsModel::Search(const SessionFilter& filter) {
         std::vector<SessionRow> rows;
         std::string error;
         if (!CountSessions(*db, filter, count, error) ||
-            !ReadRows(*db, filter, order, 0, rows, error)) {
+            !ReadRows(*db, filter, order, 0, -1, rows, error)) {
             failed = true;
             return [this, generation, error] {
                 if (generation != generation_) return;
@@ -162,7 +174,9 @@ void SessionsModel::sort(int column, Qt::SortOrder order) {
 }
 
 void SessionsModel::RequestPage(int page) const {
-    if (asked_.count(page) != 0) return;
+    // While a new search runs the rows shown are the old answer's: the view asks again after
+    // the new answer has come (and a page is read knowing its answer's count).
+    if (searching_ || asked_.count(page) != 0) return;
     asked_.insert(page);
     // Asked for while the view paints: the job is posted once the paint has ended.
     QMetaObject::invokeMethod(
@@ -172,9 +186,9 @@ void SessionsModel::RequestPage(int page) const {
 }
 
 void SessionsModel::ReadPage(int page) {
-    worker_->Post([this, filter = filter_, order = order_, generation = generation_, page](
-                      Database* db, const std::string& openError,
-                      bool& failed) -> ArchiveWorker::Then {
+    worker_->Post([this, filter = filter_, order = order_, generation = generation_, page,
+                   count = count_](Database* db, const std::string& openError,
+                                   bool& failed) -> ArchiveWorker::Then {
         if (db == nullptr) {
             return [this, generation, openError] {
                 if (generation == generation_) emit cannotOpen(Utf8(openError));
@@ -182,7 +196,7 @@ void SessionsModel::ReadPage(int page) {
         }
         std::vector<SessionRow> rows;
         std::string error;
-        if (!ReadRows(*db, filter, order, page, rows, error)) {
+        if (!ReadRows(*db, filter, order, page, count, rows, error)) {
             failed = true;
             return [this, generation, page, error] {
                 if (generation != generation_) return;

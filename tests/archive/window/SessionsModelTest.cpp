@@ -121,11 +121,12 @@ TEST_F(SessionsModelTest, PagesReadOnScrollingAreTheWholeListInItsOrder) {
               viewer::ProgramDateTime(model.RowAt(3)->startMinute));
 }
 
-// Each column sorted both ways is the database's order of that column; the header's click does it.
+// Each column sorted both ways is the database's order of that column, its second half (read from
+// the other end and turned round) included; the header's click does it.
 TEST_F(SessionsModelTest, EveryColumnSortsInTheDatabase) {
     ArchiveWorker worker(Opener());
     SessionsModel model(&worker);
-    model.Search({.serial = "S3"});
+    model.Search({.statusLine = 0});  // 617 sessions: four pages
     Answered(model);
     const SessionSort expected[kSesColumns] = {
         SessionSort::Serial,        SessionSort::Start,          SessionSort::Minutes,
@@ -139,7 +140,8 @@ TEST_F(SessionsModelTest, EveryColumnSortsInTheDatabase) {
             const SessionOrder o{expected[column], order == Qt::DescendingOrder};
             EXPECT_EQ(model.Order().by, o.by);
             std::vector<std::string> whole;
-            for (const SessionRow& r : Whole({.serial = "S3"}, o)) whole.push_back(Key(r));
+            for (const SessionRow& r : Whole({.statusLine = 0}, o)) whole.push_back(Key(r));
+            ASSERT_EQ(whole.size(), 617u);
             EXPECT_EQ(ScrollThrough(model), whole);
         }
     }
