@@ -283,7 +283,9 @@ if has archive_bench; then
             NOTES+="  Archive window: $(field base_rss_mib "$out") MiB before the window, $(field open_rss_mib "$out") MiB open;"
             NOTES+=" the Instruments list after $(field instruments_ms "$out") ms;"
             NOTES+=" to the end of the list $(field end_ms "$out") ms, to its middle $(field middle_ms "$out") ms,"
-            NOTES+=" sorted by the lowest pressure $(field sort_ms "$out") ms; $(field pages "$out") pages held."$'\n'
+            NOTES+=" sorted by the lowest pressure $(field sort_ms "$out") ms, the middle of that order"
+            NOTES+=" $(field sorted_middle_ms "$out") ms (peak $(field sorted_middle_peak_mib "$out") MiB), its end"
+            NOTES+=" $(field sorted_end_ms "$out") ms; $(field pages "$out") pages held."$'\n'
         else
             note_failure "archive_window_bench" $?
         fi
