@@ -20,7 +20,9 @@ class ButtonAccessible final : public QAccessibleWidget {
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            return WithoutAccelerator(Caption());
+            // A picture button has no caption: its tool tip says what it does.
+            const QString caption = WithoutAccelerator(Caption());
+            return caption.isEmpty() ? widget()->toolTip() : caption;
         }
         return QAccessibleWidget::text(t);
     }

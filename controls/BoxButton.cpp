@@ -80,10 +80,16 @@ void BoxButton::PaintBackground(QPainter& p) {
 }
 
 void BoxButton::PaintCaption(QPainter& p, int gap) {
-    if (caption_.isEmpty()) return;
     const int w = width();
     const int h = height();
     const bool right = BoxOnRight();
+    // The focus mark frames the caption's area, a pixel clear of the box and of the text.
+    if (hasFocus() && isEnabled()) {
+        const QRect mark = right ? QRect(QPoint(0, 0), QPoint(w - gap + 1, h - 1))
+                                 : QRect(QPoint(gap - 2, 0), QPoint(w - 1, h - 1));
+        PaintFocusMark(p, mark, Background());
+    }
+    if (caption_.isEmpty()) return;
     const QRect r = right ? QRect(QPoint(1, 1), QPoint(w - gap - 1, h - 2))
                           : QRect(QPoint(gap, 1), QPoint(w - 2, h - 2));
     const int flags = Qt::TextWordWrap | Qt::TextShowMnemonic | Qt::AlignTop |

@@ -22,7 +22,8 @@ HoverTracker& ButtonHoverTracker() {
 TCButton::TCButton(QWidget* parent) : QWidget(parent) {
     InstallControlAccessibility();
     resize(25, 25);
-    setFocusPolicy(Qt::ClickFocus);  // not a tab stop by default
+    // A tab stop: whatever a button does, the keyboard reaches it (Space and Enter press it).
+    setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     ButtonHoverTracker().Attach(this);
 }
@@ -245,6 +246,8 @@ void TCButton::paintEvent(QPaintEvent*) {
         DrawControlText(p, r, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, caption_,
                         behindCaption, state != ButtonState::Disabled);
     }
+    // The focus mark, inside the frame and its bevel, over a glyph that fills the button.
+    if (hasFocus() && isEnabled()) PaintFocusMark(p, client.adjusted(3, 3, -3, -3), behindCaption);
 }
 
 void TCButton::mousePressEvent(QMouseEvent* event) {
@@ -290,6 +293,12 @@ void TCButton::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TCButton::keyPressEvent(QKeyEvent* event) {
+    // Enter on a focused button clicks it, as Space does when it comes up.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier && isEnabled()) {
+        if (!event->isAutoRepeat()) Click();
+        return;
+    }
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
         const ButtonStateMachine::Release r = machine_.SpaceDown();
         if (r.wentDown) ReleaseOthers();

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "controls/CalendarAccessible.h"
 #include "controls/ControlPaint.h"
 
 namespace tw::controls {
@@ -39,6 +40,7 @@ QColor SundayColor() { return QColor(176, 0, 0); }
 // ---- TCDateGrid ----
 
 TCDateGrid::TCDateGrid(TCCalendar* calendar) : QWidget(calendar), calendar_(calendar) {
+    InstallDateGridAccessibility();
     setObjectName(QStringLiteral("Grid"));
     setGeometry(25, 52, 170, 150);
     setFocusPolicy(Qt::StrongFocus);
@@ -68,6 +70,7 @@ bool TCDateGrid::SelectCell(int column, int row) {
     column_ = column;
     row_ = row;
     update();
+    NotifyDayMoved(this);
     if (OnChange) OnChange();
     return true;
 }
@@ -154,6 +157,12 @@ void TCDateGrid::paintEvent(QPaintEvent*) {
             }
             p.setPen(textColor);
             DrawCentredNumber(p, cell, QString::number(day));
+            // The focus mark rings the chosen day, on the highlight or on today's red.
+            if (selected && hasFocus()) {
+                const bool isToday = currentMonth && day == today.day();
+                const QColor fill = isToday ? QColor(Qt::red) : palette().color(QPalette::Highlight);
+                PaintFocusMark(p, cell, FixedFill(fill));
+            }
         }
     }
 }

@@ -161,8 +161,11 @@ void TCCustomEdit::PaintBorder(QPainter& painter) {
     const bool active = IsActive();
     QColor inner = active ? effects_.ColorActive() : effects_.ColorInActive();
     if (!active && !isEnabled()) inner = disabled;
+    // Focused, the innermost ring is the focus mark, in the text colour of the fill: it also
+    // stands out from a selection's highlight that may touch it.
+    const QColor mark = (hasFocus() && isEnabled()) ? FixedFill(BackgroundColor()).text : inner;
     PaintFrameRings(painter, FrameRect(size(), showDropButton_),
-                    {effects_.ColorBorder(), inner, inner});
+                    {effects_.ColorBorder(), inner, mark});
 }
 
 void TCCustomEdit::PaintDropButton(QPainter& painter) {

@@ -13,7 +13,9 @@ namespace tw::controls {
 
 StepArrowButton::StepArrowButton(ArrowDirection direction, bool twice, QWidget* parent)
     : QAbstractButton(parent), direction_(direction), twice_(twice) {
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it after the day grid; Space steps (the grid's Page and Home/End keys do the
+    // same from the grid).
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(19, 13);
 }
 
@@ -25,6 +27,7 @@ void StepArrowButton::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), face);
     PaintFrame(p, rect(), LibraryTheme().FrameColor());
     DrawStepArrow(p, rect().adjusted(1, 1, -1, -1), direction_, twice_);
+    if (hasFocus()) PaintFocusMark(p, rect().adjusted(1, 1, -1, -1), FixedFill(face));
 }
 
 TCEditDateSelectForm::TCEditDateSelectForm(QWidget* owner)
@@ -43,10 +46,13 @@ TCEditDateSelectForm::TCEditDateSelectForm(QWidget* owner)
         {"CButton3", {6, 16}, ArrowDirection::Left, false},
         {"CButton4", {156, 16}, ArrowDirection::Right, false},
     };
+    const char* const kNames[4] = {"Previous year", "Next year", "Previous month", "Next month"};
     for (int i = 0; i < 4; ++i) {
         buttons_[i] = new StepArrowButton(kButtons[i].direction, kButtons[i].twice, this);
         buttons_[i]->setObjectName(QString::fromLatin1(kButtons[i].name));
         buttons_[i]->move(kButtons[i].pos);
+        buttons_[i]->setAccessibleName(QString::fromLatin1(kNames[i]));
+        buttons_[i]->setToolTip(QString::fromLatin1(kNames[i]));
     }
     connect(buttons_[0], &QAbstractButton::clicked, this, [this] { calendar_->PrevYear(); });
     connect(buttons_[1], &QAbstractButton::clicked, this, [this] { calendar_->NextYear(); });

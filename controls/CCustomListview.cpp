@@ -128,6 +128,9 @@ bool TCCustomListView::event(QEvent* event) {
         QPainter p(this);
         const bool active = isEnabled() && (hasFocus() || mouseInside_);
         PaintFlatFrame(p, rect(), borderColor_, active ? activeColor_ : inactiveColor_);
+        if (isEnabled() && hasFocus()) {
+            PaintFocusMark(p, rect().adjusted(1, 1, -1, -1), Background());
+        }
     }
     return result;
 }

@@ -47,6 +47,9 @@ bool TCMemo::event(QEvent* event) {
         const Theme& theme = LibraryTheme();
         PaintFlatFrame(p, rect(), theme.FrameColor(),
                        active ? theme.ActiveColor() : theme.InactiveColor());
+        if (isEnabled() && hasFocus()) {
+            PaintFocusMark(p, rect().adjusted(1, 1, -1, -1), Background());
+        }
     }
     return result;
 }

@@ -1,5 +1,7 @@
 #include "controls/CMsgDlg.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,7 +36,34 @@ int MaximumDialogHeight() {
 
 constexpr int kTextFlags = Qt::TextWordWrap | Qt::TextExpandTabs | Qt::AlignLeft | Qt::AlignTop;
 
+// A screen reader announces the message dialog as an alert: its name is the kind's caption
+// ("Warning"), its description the message itself.
+class MsgDlgAccessible final : public QAccessibleWidget {
+  public:
+    explicit MsgDlgAccessible(QWidget* dialog)
+        : QAccessibleWidget(dialog, QAccessible::AlertMessage) {}
+};
+
+QAccessibleInterface* MsgDlgAccessibleFactory(const QString&, QObject* object) {
+    if (auto* dialog = qobject_cast<TCMsgDlgWin*>(object)) return new MsgDlgAccessible(dialog);
+    return nullptr;
+}
+
+void InstallMsgDlgAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(MsgDlgAccessibleFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
 }  // namespace
+
+void TCMsgDlgWin::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
 
 QString MsgDlgDisplayText(const QString& text) {
     QString shown = text;
@@ -50,6 +79,7 @@ TCMsgDlgWin::TCMsgDlgWin(const QString& rawText, MsgDlgKind kind, MsgDlgButtons 
                           Qt::WindowStaysOnTopHint),
       helpContext_(helpContext),
       buttons_(buttons) {
+    InstallMsgDlgAccessibility();
     QFont dialogFont(QStringLiteral("MS Sans Serif"));
     dialogFont.setPointSize(8);
     setFont(dialogFont);
@@ -152,6 +182,8 @@ TCMsgDlgWin::TCMsgDlgWin(const QString& rawText, MsgDlgKind kind, MsgDlgButtons 
     }
 
     setWindowTitle(caption);
+    setAccessibleName(caption);
+    setAccessibleDescription(text);
     if (scroll_ != nullptr) {
         // Resizable from this size up: the text takes the room, the buttons keep to the bottom.
         setMinimumSize(layout_.client);

@@ -51,6 +51,7 @@ class TCMsgDlgWin : public QDialog {
     QScrollArea* MessageScroll() const { return scroll_; }
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

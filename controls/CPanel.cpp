@@ -32,6 +32,7 @@ void TCPanel::paintEvent(QPaintEvent*) {
     PaintFlatFrame(p, rect(), LibraryTheme().FrameColor(), ButtonFaceColor());
     DrawControlText(p, ClientRect(), Qt::AlignCenter | Qt::TextShowMnemonic, caption_,
                     background, isEnabled());
+    if (hasFocus() && isEnabled()) PaintFocusMark(p, rect().adjusted(3, 3, -3, -3), background);
 }
 
 void TCPanel::focusInEvent(QFocusEvent* event) {

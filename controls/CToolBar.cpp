@@ -26,6 +26,9 @@ void TCToolBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Background());
     PaintFlatFrame(p, rect(), LibraryTheme().FrameColor(), ButtonFaceColor());
+    if (isEnabled() && hasFocus()) {
+        PaintFocusMark(p, rect().adjusted(3, 3, -3, -3), FixedFill(Background()));
+    }
 }
 
 void TCToolBar::focusInEvent(QFocusEvent* event) {

@@ -180,6 +180,18 @@ void PaintFlatFrame(QPainter& p, const QRect& outer, const QColor& border, const
     PaintFrameRings(p, outer, {border, inner, inner});
 }
 
+QColor FocusMarkColor(const TextFill& on) {
+    const QColor frame = LibraryTheme().FrameColor();
+    const double a = RelativeLuminance(frame);
+    const double b = RelativeLuminance(on.fill);
+    const double contrast = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    return contrast >= 4.5 ? frame : on.text;
+}
+
+void PaintFocusMark(QPainter& p, const QRect& outer, const TextFill& on) {
+    PaintFrame(p, outer, FocusMarkColor(on));
+}
+
 QColor ParentColorOf(const QWidget* w) { return ParentFillOf(w).fill; }
 
 TextFill ParentFillOf(const QWidget* w) {

@@ -73,6 +73,14 @@ void PaintVLine(QPainter& p, int x, int y1, int y2, const QColor& color);
 // The flat frame: the rectangle framed 1 pixel in `border`, then twice 1 pixel in `inner`.
 void PaintFlatFrame(QPainter& p, const QRect& outer, const QColor& border, const QColor& inner);
 
+// The focus mark: one ring, one logical pixel, around `outer` (inward), in the library's frame
+// colour where that stands out from the fill by 4.5:1 (the light fills), else in the text colour
+// of the fill (black on a light fill, white on a dark one, the palette's text colour on a
+// palette fill). Either way the mark stands out from what is next to it by at least 4.5:1
+// however the fill was tinted for focus or hover.
+QColor FocusMarkColor(const TextFill& on);
+void PaintFocusMark(QPainter& p, const QRect& outer, const TextFill& on);
+
 // The colour of a widget's parent (for "parent colour" on): the parent's window colour, or the
 // button face without a parent.
 QColor ParentColorOf(const QWidget* w);

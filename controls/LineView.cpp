@@ -196,12 +196,23 @@ void LineView::paintEvent(QPaintEvent*) {
 
 bool LineView::event(QEvent* event) {
     const bool result = QAbstractScrollArea::event(event);
+    if (!memoLook_ && event->type() == QEvent::Paint && isEnabled() && hasFocus()) {
+        // Without the memo's frame the mark takes the place of the style's frame, all of its
+        // width, so the lines themselves stay clear.
+        QPainter p(this);
+        for (int ring = 0; ring < std::max(1, frameWidth()); ++ring) {
+            PaintFocusMark(p, rect().adjusted(ring, ring, -ring, -ring), Background());
+        }
+    }
     if (memoLook_ && event->type() == QEvent::Paint) {
         QPainter p(this);
         const bool active = isEnabled() && (hasFocus() || mouseInside_);
         const Theme& theme = LibraryTheme();
         PaintFlatFrame(p, rect(), theme.FrameColor(),
                        active ? theme.ActiveColor() : theme.InactiveColor());
+        if (isEnabled() && hasFocus()) {
+            PaintFocusMark(p, rect().adjusted(1, 1, -1, -1), Background());
+        }
     }
     return result;
 }

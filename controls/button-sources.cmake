@@ -22,5 +22,6 @@ set(TW_CONTROLS_BUTTON_SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/CSysmenu.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CSysmenuNative.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/FileDrop.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/CloseKeys.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/Accessibility.cpp
 )

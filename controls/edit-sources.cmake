@@ -17,6 +17,7 @@ set(TW_CONTROLS_EDIT_SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/CEdit.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/EditAccessible.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CCalendar.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/CalendarAccessible.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/DropDownForm.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CCustomEditDropDate.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CComboBoxSelect.cpp
