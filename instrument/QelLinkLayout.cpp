@@ -13,7 +13,6 @@
 #include "controls/CGroupBox.h"
 #include "controls/CRadioButton.h"
 #include "controls/Theme.h"
-#include "controls/WindowFill.h"
 #include "controls/cCheckbox.h"
 #include "shell/WaitPanel.h"
 
@@ -98,19 +97,13 @@ class Builder {
         return e;
     }
 
-    // An identity field: the instrument fills it, the user cannot type in it.
+    // An identity field: the instrument fills it, the user cannot type in it. Read-only, not
+    // disabled: Tab reaches it, the value can be selected and copied, and a screen reader reads
+    // it as read-only text.
     controls::TCEdit* Display(QWidget* parent, const char* name, const QString& caption,
                               QRect geometry) {
         controls::TCEdit* e = Edit(parent, name, caption, geometry);
-        e->setEnabled(false);
-        // The values are what the technician reads off the window: in the full text colour of
-        // the disabled field's fill (the button face), not dimmed, in a light or dark palette.
-        controls::OnPaletteChange(e, [](QWidget* field) {
-            QPalette pal = field->palette();
-            pal.setColor(QPalette::Disabled, QPalette::Text,
-                         controls::PaletteFill(QPalette(), QPalette::Button).text);
-            field->setPalette(pal);
-        });
+        e->setReadOnly(true);
         return e;
     }
 
@@ -245,6 +238,9 @@ void BuildTemperature(Builder& b, QelLinkControls& c) {
     c.tempTrack->setTickPosition(QSlider::TicksBothSides);
     c.tempTrack->setValue(4);
     c.tempTrack->setGeometry(128, 58, width - 138, 34);
+    c.tempTrack->setAccessibleName(QStringLiteral("Temperature"));
+    c.tempTrack->setAccessibleDescription(
+        QStringLiteral("Alarm temperature in steps of 10 \u00B0F, 120 to 180 \u00B0F"));
 }
 
 void BuildChoices(Builder& b, QelLinkControls& c) {

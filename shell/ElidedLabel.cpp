@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,15 @@ QString EscapeKeepingBlanks(const QString& text) {
 
 }  // namespace
 
-ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
+void LinkLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter p(this);
+    p.setPen(QPen(palette().color(foregroundRole()), 1));
+    p.drawRect(rect().adjusted(1, 1, -2, -2));
+}
+
+ElidedLabel::ElidedLabel(QWidget* parent) : LinkLabel(parent) {
     setTextFormat(Qt::RichText);
     setWordWrap(false);
 }
@@ -33,6 +42,10 @@ void ElidedLabel::SetContent(const QString& text, bool bold, const QString& afte
         tip += tip.isEmpty() ? detail_ : QStringLiteral("\n") + detail_;
     }
     setToolTip(tip);
+    // A label that reads links by keyboard is a Tab stop only while it holds one.
+    if (textInteractionFlags() & Qt::LinksAccessibleByKeyboard) {
+        setFocusPolicy(after_.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
+    }
     Render();
     updateGeometry();
 }

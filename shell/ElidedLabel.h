@@ -8,7 +8,18 @@
 
 namespace tw::shell {
 
-class ElidedLabel : public QLabel {
+// A status bar label that may hold links: focused (Tab reaches its links), it is framed in its
+// text colour, one pixel inside its edge, so the keyboard user sees where the focus is.
+class LinkLabel : public QLabel {
+    Q_OBJECT
+  public:
+    explicit LinkLabel(QWidget* parent = nullptr) : QLabel(parent) {}
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class ElidedLabel : public LinkLabel {
     Q_OBJECT
   public:
     explicit ElidedLabel(QWidget* parent = nullptr);

@@ -67,6 +67,7 @@ void TInfoMainForm::BuildControls() {
         new QAction(CImageList1_->Icon(controls::TCImageList::kCloseImage), "Close window", this);
     DoClose_->setObjectName("DoClose");
     DoClose_->setToolTip("Close window");
+    DoClose_->setShortcut(QKeySequence::Close);
     connect(DoClose_, &QAction::triggered, this, &TInfoMainForm::DoCloseExecute);
     CToolBar1_->addAction(DoClose_);
     CToolBar1_->addSeparator();

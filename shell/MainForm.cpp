@@ -114,6 +114,7 @@ void TMainForm::BuildControls() {
     CLabel1_->SetCaption("Log");
     DebugMemo_ = new QPlainTextEdit(DebugPanel_);
     DebugMemo_->setObjectName("DebugMemo");
+    DebugMemo_->setAccessibleName("Log");
     DebugMemo_->setFrameShape(QFrame::NoFrame);
     DebugMemo_->setReadOnly(true);
     DebugMemo_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -144,6 +145,8 @@ void TMainForm::BuildControls() {
                            kBigButtonSize);
     CButton2_->setFont(big);
     CButton2_->setToolTip("Tag Writer: read and write ID tags");
+    // Tab stops (Space or Enter opens the tool); a screen reader names them by their tool tip.
+    for (controls::TCButton* b : {CButton1_, CButton2_}) b->setFocusPolicy(Qt::StrongFocus);
     connect(CButton1_, &controls::TCButton::clicked, this, &TMainForm::QelLink1Click);
     connect(CButton2_, &controls::TCButton::clicked, this, &TMainForm::agWriter1Click);
 }

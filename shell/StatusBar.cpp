@@ -30,7 +30,7 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
     connect(action_, &QLabel::linkActivated, this,
             [this](const QString& link) { OpenFolderOf(QUrl(link).toLocalFile()); });
     box_ = MakeLabel<ElidedLabel>(this, "StatusBox", QStringLiteral("Interface box"));
-    retry_ = MakeLabel(this, "StatusRetry", QStringLiteral("Search for the interface box again"));
+    retry_ = MakeLabel<LinkLabel>(this, "StatusRetry", QStringLiteral("Search for the interface box again"));
     retry_->setTextFormat(Qt::RichText);
     retry_->setText(QStringLiteral("<a href=\"retry\">Retry</a>"));
     retry_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -51,6 +51,9 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
     addPermanentWidget(level_);
     SetInstrument({});
     SetAccessLevel(0);
+    // No link yet: not a Tab stop until one is shown.
+    action_->SetContent({});
+    archive_->SetContent({});
 }
 
 void MainStatusBar::SetBoxState(const QString& text) { box_->SetContent(text); }

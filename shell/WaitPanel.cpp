@@ -105,6 +105,7 @@ WaitPanel::WaitPanel(QWidget* parent) : QWidget(parent) {
     progress_->setRange(0, 100);
     progress_->setTextVisible(false);
     progress_->setGeometry(12, kHeight - 4, kWidth - 24, 14);
+    progress_->setAccessibleName(QStringLiteral("Progress"));
     figures_ = new QLabel(panel_);
     figures_->setObjectName("WaitFigures");
     figures_->setAlignment(Qt::AlignCenter);

@@ -33,6 +33,7 @@
 #include "controls/BuddyLabel.h"
 #include "controls/CListview.h"
 #include "controls/CMsgDlg.h"
+#include "controls/CloseKeys.h"
 #include "controls/WindowFill.h"
 #include "controls/WindowPlacement.h"
 #include "platform/DateFormat.h"
@@ -239,6 +240,7 @@ ArchiveWindow::ArchiveWindow(ArchiveWindowSetup setup, QWidget* parent)
         }
     });
     BuildLayout();
+    new controls::CloseKeys(this);
     resize(1000, 640);
     // Centred on the main window, and cut to a small screen so that it opens whole.
     controls::PlaceWindowOnScreen(this, parent);
@@ -325,7 +327,7 @@ void ArchiveWindow::BuildLayout() {
     controls::UseReadablePlaceholder(from_);
     from_->setToolTip(
         QStringLiteral("Sessions that started on this day or later (%1)").arg(dateFormat));
-    labelled(QStringLiteral("&From:"), from_);
+    labelled(QStringLiteral("Fr&om:"), from_);
     to_ = new QLineEdit(sessionPage);
     to_->setObjectName("ToFilter");
     to_->setPlaceholderText(dateFormat);
@@ -340,7 +342,7 @@ void ArchiveWindow::BuildLayout() {
         status_->addItem(Utf8(viewer::kStatusLineNames[i]));
     status_->setToolTip(QStringLiteral("Sessions in which this status line was on"));
     labelled(QStringLiteral("St&atus line:"), status_);
-    search_ = new QPushButton(QStringLiteral("&Search"), sessionPage);
+    search_ = new QPushButton(QStringLiteral("Sear&ch"), sessionPage);
     search_->setObjectName("SearchBtn");
     connect(search_, &QPushButton::clicked, this, &ArchiveWindow::Search);
     filters->addWidget(search_);

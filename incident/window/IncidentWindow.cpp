@@ -36,6 +36,7 @@
 #include "archive/window/ArchiveWorker.h"
 #include "controls/BuddyLabel.h"
 #include "controls/CMsgDlg.h"
+#include "controls/CloseKeys.h"
 #include "controls/FileDrop.h"
 #include "controls/WindowFill.h"
 #include "controls/WindowPlacement.h"
@@ -146,6 +147,7 @@ IncidentWindow::IncidentWindow(IncidentWindowSetup setup, QWidget* parent)
             return OpenFromSettings(settings, defaultPath, e);
         });
     BuildLayout();
+    new controls::CloseKeys(this);
     connect(worker_.get(), &ArchiveWorker::busyChanged, this, [this](bool busy) {
         busyBar_->setVisible(busy);
         UpdateButtons();
@@ -232,6 +234,7 @@ void IncidentWindow::BuildLayout() {
     status->addWidget(windowLabel_, 2);
     busyBar_ = new QProgressBar(this);
     busyBar_->setRange(0, 0);
+    busyBar_->setAccessibleName(QStringLiteral("Busy"));
     busyBar_->setMaximumWidth(160);
     busyBar_->hide();
     status->addWidget(busyBar_);
@@ -249,11 +252,16 @@ void IncidentWindow::BuildLayout() {
     auto* split = new QSplitter(Qt::Vertical, this);
     scroll_ = new QScrollArea(split);
     scroll_->setWidgetResizable(true);
+    // Not a Tab stop of its own: the chart inside takes the focus, and the keys it leaves (Up,
+    // Down, Page Up, Page Down) come on to the scroll area and scroll the lanes.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     chart_ = new viewer::chart::IncidentChartView;
     chart_->setObjectName(QStringLiteral("IncidentChart"));
+    chart_->setAccessibleName(QStringLiteral("Incident chart"));
     scroll_->setWidget(chart_);
     table_ = new QTreeWidget(split);
     table_->setObjectName(QStringLiteral("IncidentTable"));
+    table_->setAccessibleName(QStringLiteral("Sessions in the window"));
     table_->setRootIsDecorated(false);
     table_->setAlternatingRowColors(true);
     controls::UseReadableSelection(table_);

@@ -1,3 +1,4 @@
+#include "viewer/chart/ChartAccessible.h"
 #include "viewer/chart/IncidentChart.h"
 
 #include <QFontMetricsF>
@@ -382,6 +383,7 @@ std::string IncidentReadOut(const IncidentRow& row, int64_t minute) {
 }
 
 IncidentChartView::IncidentChartView(QWidget* parent) : QWidget(parent) {
+    InstallChartAccessibility();
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -479,6 +481,7 @@ void IncidentChartView::paintEvent(QPaintEvent* event) {
         p.setPen(kHintColour);
         p.drawText(rect().adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap,
                    EmptyHint());
+        PaintFocusMark(p);
         return;
     }
     if (lanesStale_ || lanes_.size() != size() * devicePixelRatioF()) RenderLanes();
@@ -492,6 +495,15 @@ void IncidentChartView::paintEvent(QPaintEvent* event) {
         p.drawText(rect(), Qt::AlignCenter, QStringLiteral("No session overlaps the window."));
     }
     if (cursor_) PaintIncidentCursor(p, geometry_, incident_, *cursor_);
+    PaintFocusMark(p);
+}
+
+void IncidentChartView::PaintFocusMark(QPainter& p) const {
+    if (!hasFocus()) return;
+    // On the edge, in black on the chart's white.
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void IncidentChartView::mouseMoveEvent(QMouseEvent* event) {

@@ -112,6 +112,7 @@ class IncidentChartView final : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void PaintFocusMark(QPainter& p) const;
     void Relayout();
     void RenderLanes();
     QRect CursorRect(int64_t minute) const;

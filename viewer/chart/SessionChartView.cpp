@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/Theme.h"
+#include "viewer/chart/ChartAccessible.h"
 #include "viewer/chart/ChartExport.h"
 #include "viewer/chart/ChartPainter.h"
 #include "viewer/chart/SessionChart.h"
@@ -18,6 +20,7 @@
 namespace tw::viewer::chart {
 
 SessionChartView::SessionChartView(QWidget* parent) : QWidget(parent) {
+    InstallChartAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The read-out follows the mouse; the keys move it and undo the zoom.
     setMouseTracking(true);
@@ -85,6 +88,13 @@ void SessionChartView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     PaintChart(p, QRectF(rect()), model_, DefaultChartFonts(), TitleFit::Elide);
     if (cursor_ && drag_ == Drag::None) PaintCursor(p, CurrentLayout());
+    if (hasFocus()) {
+        // The focus mark: a ring on the edge, in the ink of the chart's own fill.
+        const QColor ink = controls::TextOnFixedFill(ToQColor(model_.frame.background));
+        p.setPen(QPen(ink, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
     if (drag_ == Drag::Zoom) {
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(Qt::black, 1, Qt::DashLine));

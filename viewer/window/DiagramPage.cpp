@@ -132,6 +132,7 @@ DiagramPageControls BuildDiagramPage(QWidget* page) {
     listFont.setPixelSize(11);
     c.glist->setFont(listFont);
     c.glist->SetEnableSort(false);
+    c.glist->setAccessibleName(QStringLiteral("Sessions"));
 
     c.sessionFilter = new QLineEdit(c.Panel2);
     c.sessionFilter->setObjectName(QStringLiteral("SessionFilter"));
@@ -139,6 +140,7 @@ DiagramPageControls BuildDiagramPage(QWidget* page) {
     c.sessionFilter->setClearButtonEnabled(true);
     controls::UseReadablePlaceholder(c.sessionFilter);
     c.sessionFilter->setToolTip(QStringLiteral("Shows only the sessions whose name contains this"));
+    c.sessionFilter->setAccessibleName(QStringLiteral("Filter by name"));
     controls::TCListView* list = c.glist;
     QObject::connect(c.sessionFilter, &QLineEdit::textChanged, list,
                      [list](const QString& text) { FilterSessionList(list, text); });
@@ -155,6 +157,7 @@ DiagramPageControls BuildDiagramPage(QWidget* page) {
 
     c.Chart1 = new chart::SessionChartView(page);
     c.Chart1->setObjectName(QStringLiteral("Chart1"));
+    c.Chart1->setAccessibleName(QStringLiteral("Session chart"));
     chart::SetupSessionChart(c.Chart1->Model());
 
     auto* body = new QHBoxLayout();

@@ -24,6 +24,7 @@
 #include "shell/FitFormToScreen.h"
 #include "viewer/chart/SessionChart.h"
 #include "viewer/chart/SessionChartView.h"
+#include "viewer/window/SessionSummaryPanel.h"
 #include "viewer/core/DateText.h"
 #include "viewer/core/EventLog.h"
 #include "viewer/core/FileCheck.h"
@@ -177,6 +178,16 @@ void TEEpromDataViewForm::FormCreate() {
     CPageControl1_->setTabEnabled(debugIndex, debug_);
     CPageControl1_->tabBar()->setVisible(debug_);
     CPageControl1_->setCurrentWidget(TabSheet1_);
+    // Without its tab row the page control takes no focus: its focus would go to the hidden
+    // row, from which Tab never moved on.
+    const Qt::FocusPolicy tabs = debug_ ? Qt::TabFocus : Qt::NoFocus;
+    CPageControl1_->setFocusPolicy(tabs);
+    CPageControl1_->tabBar()->setFocusPolicy(tabs);
+    // Tab walks the session list, its name filter, the chart, then the tab row.
+    QWidget::setTabOrder(diagram_.glist, diagram_.sessionFilter);
+    QWidget::setTabOrder(diagram_.sessionFilter, diagram_.Chart1);
+    if (debug_) QWidget::setTabOrder(diagram_.Chart1, CPageControl1_->tabBar());
+    diagram_.glist->setFocus(Qt::OtherFocusReason);
     shell::FitFormToScreen(this, {{kDesignWidth, kDesignHeight}, true, true});
 }
 
@@ -348,6 +359,12 @@ void TEEpromDataViewForm::glistSelectItem(QObject*, QTreeWidgetItem* Item, bool 
         diagram_.summary->ShowSummary(Summarise(*session), versionSetting_ != 2);
     else
         diagram_.summary->Clear();
+    // A screen reader describes the chart by its session line and this summary.
+    QStringList summary;
+    for (const SummaryRow& row : diagram_.summary->Rows()) {
+        summary.append(row.caption + QLatin1Char(' ') + row.value);
+    }
+    Chart1()->setAccessibleDescription(summary.join(QLatin1Char('\n')));
 }
 
 void TEEpromDataViewForm::clDblClick() {

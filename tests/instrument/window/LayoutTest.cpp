@@ -127,10 +127,12 @@ TEST_F(WindowLayout, NamesCaptionsAndDefaults) {
         EXPECT_EQ(e->cLabel()->Caption(), f.label);
         EXPECT_EQ(e->text(), f.text) << f.name;
         EXPECT_EQ(e->cLabelPosition(), controls::clpAbove);
-        // The identity fields are filled by the instrument only.
+        // The identity fields are filled by the instrument only: read-only, yet enabled so that
+        // Tab reaches them and a screen reader reads them.
         const bool editable = std::string(f.name) == "iDate" || std::string(f.name) == "iTime" ||
                               std::string(f.name) == "TempL";
-        EXPECT_EQ(e->isEnabled(), editable) << f.name;
+        EXPECT_TRUE(e->isEnabled()) << f.name;
+        EXPECT_EQ(e->isReadOnly(), !editable) << f.name;
     }
     EXPECT_EQ(ui().iDate->Style(), controls::ceDate);
     EXPECT_EQ(ui().iTime->Style(), controls::ceTime);
