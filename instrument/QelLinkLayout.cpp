@@ -134,8 +134,6 @@ class Builder {
                                int y) {
         auto* b = new controls::TCButton(parent);
         b->setObjectName(name);
-        // Reached by Tab as well as by its shortcut (the library's buttons are click-only).
-        b->setFocusPolicy(Qt::StrongFocus);
         b->setFont(PixelFont(normal_, 12, true));
         b->SetCaption(caption);
         b->setGeometry(x, y, kButtonWidth, kButtonHeight);

@@ -105,8 +105,6 @@ void TTagWriteMainForm::BuildControls() {
     const auto makeButton = [this, &buttonFont](const char* name, const char* caption) {
         auto* button = new controls::TCButton(FunctionsGroup_);
         button->setObjectName(name);
-        // Reached by Tab as well (the library's buttons are click-only).
-        button->setFocusPolicy(Qt::StrongFocus);
         button->SetCaption(caption);
         button->setFont(buttonFont);
         button->resize(kButtonWidth, kButtonHeight);
