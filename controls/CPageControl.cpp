@@ -31,9 +31,27 @@ std::vector<std::string> ToStd(const QStringList& list) {
     return out;
 }
 
+// The tab row: focused, the current tab is framed by the focus mark (the style's own focus
+// frame is a thin line in the highlight colour that barely stands out from the tab).
+class FocusMarkedTabBar final : public QTabBar {
+  public:
+    explicit FocusMarkedTabBar(QWidget* parent) : QTabBar(parent) {}
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QTabBar::paintEvent(event);
+        if (!hasFocus() || !isEnabled() || currentIndex() < 0) return;
+        QPainter p(this);
+        const QRect tab = tabRect(currentIndex()).adjusted(2, 2, -2, -2);
+        PaintFocusMark(p, tab, PaletteFill(palette(), QPalette::Window));
+    }
+};
+
 }  // namespace
 
-TCPageControl::TCPageControl(QWidget* parent) : QTabWidget(parent) {}
+TCPageControl::TCPageControl(QWidget* parent) : QTabWidget(parent) {
+    setTabBar(new FocusMarkedTabBar(this));
+}
 
 QString TCPageControl::PageOrderFile() const {
     if (saveName_.isEmpty()) return {};

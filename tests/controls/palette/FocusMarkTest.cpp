@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "controls/CEdit.h"
 #include "controls/CListview.h"
 #include "controls/CMemo.h"
+#include "controls/CPageControl.h"
 #include "controls/CPanel.h"
 #include "controls/CRadioButton.h"
 #include "controls/LineView.h"
@@ -142,6 +144,14 @@ const ControlCase kControls[] = {
          p->SetCaption("Please wait");
          p->setGeometry(0, 0, 200, 41);
          return std::pair<QWidget*, QWidget*>{p, p};
+     }},
+    {"page control's tab row",
+     [](QWidget& form) {
+         auto* pages = new TCPageControl(&form);
+         pages->addTab(new QWidget, "Diagram");
+         pages->addTab(new QWidget, "Debug");
+         pages->setGeometry(0, 0, 220, 120);
+         return std::pair<QWidget*, QWidget*>{pages->tabBar(), pages->tabBar()};
      }},
     {"date picker's day grid",
      [](QWidget& form) {
