@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QProgressBar>
 #include <QSlider>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include "WindowSet.h"
@@ -94,8 +95,8 @@ TEST(NamesAndRoles, TheControlsThatHadNone) {
          "Sessions"},
         {WindowKind::Viewer, "chart", Named<viewer::chart::SessionChartView>("Chart1"),
          QAccessible::Chart, "Session chart"},
-        {WindowKind::Archive, "session list", Named<QTreeWidget>("SessionList"), QAccessible::Tree,
-         ""},
+        {WindowKind::Archive, "session list", Named<QTableView>("SessionList"), QAccessible::Table,
+         "Sessions"},
         {WindowKind::MessageBox, "message box", [](QWidget* w) { return w; },
          QAccessible::AlertMessage, ""},
         {WindowKind::DatePicker, "day grid", Named<controls::TCDateGrid>("Grid"),
