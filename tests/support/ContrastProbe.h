@@ -1,6 +1,5 @@
-// Contrast measured from pixels: WCAG 2 relative luminance of an sRGB pixel and the contrast
-// ratio of two pixels (1:1 to 21:1); the focus mark found between a grab of a control without
-// and with the focus.
+// The focus mark found between a grab of a control without and with the focus, measured by
+// WCAG 2's contrast ratio of its pixels (tests/support/TextContrast.h).
 #pragma once
 
 #include <QColor>
@@ -11,23 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tests/support/TextContrast.h"
+
 namespace tw::test {
-
-inline double PixelLuminance(QRgb c) {
-    const auto linear = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
-}
-
-inline double PixelContrast(QRgb a, QRgb b) {
-    const double la = PixelLuminance(a);
-    const double lb = PixelLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// ---- focus marks ----
 
 constexpr double kMinimumContrast = 3.0;
 constexpr double kSideCoverage = 0.8;
@@ -46,7 +31,7 @@ inline MarkMeasure MeasureMark(const QImage& unfocused, const QImage& focused) {
     const QImage a = unfocused.convertToFormat(QImage::Format_RGB32);
     const QImage b = focused.convertToFormat(QImage::Format_RGB32);
     const auto strong = [&](int x, int y) {
-        return PixelContrast(a.pixel(x, y), b.pixel(x, y)) >= kMinimumContrast;
+        return Contrast(a.pixel(x, y), b.pixel(x, y)) >= kMinimumContrast;
     };
     for (int y = 0; y < b.height(); ++y) {
         for (int x = 0; x < b.width(); ++x) {
@@ -77,7 +62,7 @@ inline MarkMeasure MeasureMark(const QImage& unfocused, const QImage& focused) {
             if (!strong(at.x(), at.y())) continue;
             ++covered;
             const QPoint in = at + sides[s].inward;
-            inner.push_back(PixelContrast(b.pixel(at), b.pixel(in)));
+            inner.push_back(Contrast(b.pixel(at), b.pixel(in)));
         }
         m.sideCover[s] = static_cast<double>(covered) / sides[s].length;
         if (inner.empty()) {
