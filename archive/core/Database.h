@@ -10,6 +10,7 @@
 // Failures are reported through return values; the text of the last one is LastError().
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -62,6 +63,33 @@ class Statement {
     }
 };
 
+// Rows for one table written in bulk, without an answer per row: PostgreSQL's COPY, or on
+// SQLite an INSERT of many rows in one statement. Values are given column after column, row after
+// row. Rows may be held back until Finish(): only then are they all certain to be in the table
+// (or the call failed, and the caller rolls back what its transaction or savepoint wrote). The
+// writer takes new rows after Finish() and after Discard().
+class BulkRows {
+  public:
+    virtual ~BulkRows() = default;
+
+    // The next value of the current row.
+    virtual void Null() = 0;
+    virtual void Int(int64_t value) = 0;
+    virtual void Text(std::string_view value) = 0;
+    // The current row is complete. False when writing the rows held so far failed
+    // (Database::LastError() says why); the rows held are dropped then.
+    virtual bool EndRow() = 0;
+    // Writes every row still held; false on failure, as EndRow().
+    virtual bool Finish() = 0;
+    // Drops the rows held back, written nowhere (after a failure elsewhere that ends the
+    // transaction, so that a later transaction starts with none).
+    virtual void Discard() = 0;
+    // Rows given since the last Finish() or Discard() that are not written yet.
+    virtual std::size_t Pending() const = 0;
+
+    void Value(std::optional<int64_t> value) { value ? Int(*value) : Null(); }
+};
+
 class Database {
   public:
     virtual ~Database() = default;
@@ -72,6 +100,12 @@ class Database {
 
     // A statement with bound parameters; null on failure (LastError() says why).
     virtual std::unique_ptr<Statement> Prepare(std::string_view sql) = 0;
+    // A bulk writer of the named columns of `table` (names of the archive's own code, never
+    // values), or null on failure. The statements the writer runs belong to the connection: it
+    // goes before the database does. This default inserts many rows with one statement; an engine
+    // with a faster path of its own replaces it.
+    virtual std::unique_ptr<BulkRows> BulkInsert(std::string_view table,
+                                                 const std::vector<std::string>& columns);
     // Runs statements without parameters (the schema's); false on failure.
     virtual bool ExecuteScript(std::string_view sql) = 0;
     // The names of the tables in the database (the engine's own catalogue left out).

@@ -60,12 +60,13 @@ constexpr const char kInsertDownload[] =
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (sha256) DO NOTHING";
 constexpr const char kDeleteMinutes[] =
     "DELETE FROM session_minutes WHERE serial = ? AND start_minute = ?";
-constexpr const char kInsertMinute[] =
-    "INSERT INTO session_minutes (serial, start_minute, seq, minute_index, record, "
-    "temperature_f, pressure_psi, flags) VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
-constexpr const char kInsertEvent[] =
-    "INSERT INTO events (download_sha256, file_offset, serial, kind, instrument_minute, record, "
-    "line) VALUES (?, ?, ?, ?, ?, ?, ?)";
+// The big tables (some 270 minutes and 16 events a file) go in by the engine's bulk path
+// (Database::BulkInsert): COPY on PostgreSQL, many rows an INSERT on SQLite.
+const std::vector<std::string> kMinuteColumns = {"serial",       "start_minute", "seq",
+                                                 "minute_index", "record",       "temperature_f",
+                                                 "pressure_psi", "flags"};
+const std::vector<std::string> kEventColumns = {"download_sha256",   "file_offset", "serial", "kind",
+                                                "instrument_minute", "record",      "line"};
 
 const char* KindName(RecordKind kind) {
     switch (kind) {
@@ -122,14 +123,17 @@ struct DecodedDataLog::Content {
 // to a server each).
 struct ImportStatements {
     std::unique_ptr<Statement> instrument, download, name, insertSession, replaceSession,
-        deleteMinutes, minute, event;
+        deleteMinutes;
+    // A file's minutes and events, held until the file's other rows are written (on
+    // PostgreSQL a COPY takes the connection for itself until it ends).
+    std::unique_ptr<BulkRows> minutes, events;
     // A file's writes could not be taken back: the batch's transaction is gone with them (an
     // engine may roll back a whole transaction on some failures, or the connection was lost).
     bool transactionLost = false;
 
     bool Prepare(Database& db) {
         if (instrument && download && name && insertSession && replaceSession && deleteMinutes &&
-            minute && event) {
+            minutes && events) {
             return true;
         }
         return (instrument = db.Prepare(kInsertInstrument)) &&
@@ -137,7 +141,14 @@ struct ImportStatements {
                (insertSession = db.Prepare(kInsertSession)) &&
                (replaceSession = db.Prepare(kReplaceSession)) &&
                (deleteMinutes = db.Prepare(kDeleteMinutes)) &&
-               (minute = db.Prepare(kInsertMinute)) && (event = db.Prepare(kInsertEvent));
+               (minutes = db.BulkInsert("session_minutes", kMinuteColumns)) &&
+               (events = db.BulkInsert("events", kEventColumns));
+    }
+    // Rows held back from a file whose writes failed go nowhere (neither into the next file's
+    // writes nor into a transaction run again).
+    void Discard() {
+        if (minutes) minutes->Discard();
+        if (events) events->Discard();
     }
 };
 
@@ -175,7 +186,7 @@ class Importer {
             if (e.kind == RecordKind::MinuteData) continue;
             if (!WriteEvent(e)) return false;
         }
-        return true;
+        return st_.minutes->Finish() && st_.events->Finish();
     }
 
   private:
@@ -239,7 +250,9 @@ class Importer {
         del.Reset();
         del.BindText(1, r_.serial);
         del.BindInt(2, s.startMinutes);
-        return RunToEnd(del) && WriteMinutes(s);
+        // Minutes held back may be this session's own (a session twice in one file): they are
+        // written before the delete, which then takes them away as it takes the archive's.
+        return st_.minutes->Finish() && RunToEnd(del) && WriteMinutes(s);
     }
 
     // The name's row in session_names, added when it is new (once per name and file).
@@ -254,20 +267,19 @@ class Importer {
     }
 
     bool WriteMinutes(const viewer::Session& s) {
-        Statement& st = *st_.minute;
+        BulkRows& rows = *st_.minutes;
         int64_t seq = 0;
         for (const viewer::MinuteRecord& m : s.minutes) {
-            st.Reset();
-            st.BindText(1, r_.serial);
-            st.BindInt(2, s.startMinutes);
-            st.BindInt(3, seq++);
-            st.BindInt(4, m.index);
-            st.BindInt(5, (int64_t{m.bytes[0]} << 24) | (int64_t{m.bytes[1]} << 16) |
-                              (int64_t{m.bytes[2]} << 8) | int64_t{m.bytes[3]});
-            st.BindInt(6, viewer::MinuteTemperatureF(m));
-            st.BindInt(7, viewer::MinutePressurePsi(m));
-            st.BindInt(8, m.bytes[2]);
-            if (!RunToEnd(st)) return false;
+            rows.Text(r_.serial);
+            rows.Int(s.startMinutes);
+            rows.Int(seq++);
+            rows.Int(m.index);
+            rows.Int((int64_t{m.bytes[0]} << 24) | (int64_t{m.bytes[1]} << 16) |
+                     (int64_t{m.bytes[2]} << 8) | int64_t{m.bytes[3]});
+            rows.Int(viewer::MinuteTemperatureF(m));
+            rows.Int(viewer::MinutePressurePsi(m));
+            rows.Int(m.bytes[2]);
+            if (!rows.EndRow()) return false;
         }
         return true;
     }
@@ -282,17 +294,16 @@ class Importer {
             hex += kDigits[log.bytes[i] >> 4];
             hex += kDigits[log.bytes[i] & 15];
         }
-        Statement& st = *st_.event;
-        st.Reset();
-        st.BindText(1, r_.sha256);
-        st.BindInt(2, static_cast<int64_t>(e.offset));
-        st.BindText(3, r_.serial);
-        st.BindText(4, KindName(e.kind));
-        st.Bind(5, e.kind == RecordKind::SessionStart ? std::optional<int64_t>(e.minutes)
+        BulkRows& rows = *st_.events;
+        rows.Text(r_.sha256);
+        rows.Int(static_cast<int64_t>(e.offset));
+        rows.Text(r_.serial);
+        rows.Text(KindName(e.kind));
+        rows.Value(e.kind == RecordKind::SessionStart ? std::optional<int64_t>(e.minutes)
                                                       : std::nullopt);
-        st.BindText(6, hex);
-        st.BindText(7, viewer::EventLine(e, log));
-        return RunToEnd(st);
+        rows.Text(hex);
+        rows.Text(viewer::EventLine(e, log));
+        return rows.EndRow();
     }
 
     Database& db_;
@@ -366,10 +377,12 @@ ImportResult ImportOne(Database& db, ImportStatements& statements, const Decoded
     const std::vector<uint8_t>& bytes = content.bytes;
     const std::string& fileName = file.fileName;
 
+    statements.Discard();
     FileWrites tx(db, inBatch, statements.transactionLost, r.serial);
     Importer importer(db, statements, content, r);
     if (!tx.IsOpen() || !importer.Run(fileName, bytes.size(), options)) {
         r = DatabaseFailure(db, r);
+        statements.Discard();
         return r;
     }
     // The file's bytes, so that any workstation can open it; a download archived before they were

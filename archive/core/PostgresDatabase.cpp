@@ -143,6 +143,62 @@ class PostgresDatabase final : public Database {
         return std::make_unique<PostgresStatement>(*this, name, parameters);
     }
 
+    // COPY ... FROM STDIN in text form: a round trip to begin and one to end, whatever the count
+    // of rows, where an INSERT costs one a row.
+    std::unique_ptr<BulkRows> BulkInsert(std::string_view table,
+                                         const std::vector<std::string>& columns) override;
+
+    // Sends `data` (rows in COPY's text form) to `command` (a COPY ... FROM STDIN); false with
+    // LastError() set when the server refused it (none of the rows is then in the table).
+    bool Copy(const std::string& command, const std::string& data) {
+        PGresult* r = PQexec(conn_, command.c_str());
+        if (!Check(r, PGRES_COPY_IN)) {
+            PQclear(r);
+            // A COPY TO or a failure before the data: nothing may be waiting, but drain it.
+            while ((r = PQgetResult(conn_)) != nullptr) PQclear(r);
+            return false;
+        }
+        PQclear(r);
+        // In pieces, as the call measures in int.
+        constexpr std::size_t kPiece = 1 << 20;
+        bool sent = true;
+        for (std::size_t at = 0; sent && at < data.size(); at += kPiece) {
+            const std::size_t n = std::min(kPiece, data.size() - at);
+            sent = PQputCopyData(conn_, data.data() + at, static_cast<int>(n)) == 1;
+        }
+        if (!sent) {
+            lastError_ = OneLine(PQerrorMessage(conn_));
+            lastState_.clear();
+        }
+        // Ending with an error message makes the server fail the COPY: nothing of it stays.
+        const bool ended = PQputCopyEnd(conn_, sent ? nullptr : "the rows could not be sent") == 1;
+        if (!ended && sent) {
+            lastError_ = OneLine(PQerrorMessage(conn_));
+            lastState_.clear();
+            sent = false;
+        }
+        // The COPY's result, or its failure (the first failure says why: after a COPY ended by
+        // the message above, the server's answer is only an echo of it).
+        bool done = false;
+        bool failed = !sent;
+        while ((r = PQgetResult(conn_)) != nullptr) {
+            if (PQresultStatus(r) == PGRES_COMMAND_OK) {
+                done = true;
+            } else if (!failed) {
+                Check(r, PGRES_COMMAND_OK);
+                failed = true;
+            }
+            PQclear(r);
+        }
+        if (!done && !failed) {
+            lastError_ = OneLine(PQerrorMessage(conn_));
+            if (lastError_.empty()) lastError_ = "the server gave no answer";
+            lastState_.clear();
+        }
+        const bool ok = done && !failed;
+        return ok;
+    }
+
     bool ExecuteScript(std::string_view sql) override {
         PGresult* r = PQexec(conn_, std::string(sql).c_str());
         const bool ok = Check(r, PGRES_COMMAND_OK) ||
@@ -249,6 +305,82 @@ class PostgresDatabase final : public Database {
     std::vector<std::string> dropLater_;
     std::unique_ptr<Statement> lockKey_;  // declared last: dropped before the connection closes
 };
+
+// Rows in COPY's text form: values apart by tabs, a row a line, NULL as \N, and in a text a
+// backslash, tab, line feed and carriage return written as \\, \t, \n and \r (everything else,
+// UTF-8 included, goes as it is). Held until Finish() sends them in one COPY.
+class CopyRows final : public BulkRows {
+  public:
+    CopyRows(PostgresDatabase& db, std::string command) : db_(db), command_(std::move(command)) {}
+
+    void Null() override {
+        Separate();
+        data_ += "\\N";
+    }
+    void Int(int64_t value) override {
+        Separate();
+        data_ += std::to_string(value);
+    }
+    void Text(std::string_view value) override {
+        Separate();
+        for (const char c : value) {
+            switch (c) {
+                case '\\':
+                    data_ += "\\\\";
+                    break;
+                case '\t':
+                    data_ += "\\t";
+                    break;
+                case '\n':
+                    data_ += "\\n";
+                    break;
+                case '\r':
+                    data_ += "\\r";
+                    break;
+                default:
+                    data_ += c;
+            }
+        }
+    }
+    bool EndRow() override {
+        data_ += '\n';
+        inRow_ = false;
+        ++rows_;
+        return true;
+    }
+    bool Finish() override {
+        if (rows_ == 0) return true;
+        const bool ok = db_.Copy(command_, data_);
+        Discard();
+        return ok;
+    }
+    void Discard() override {
+        data_.clear();
+        inRow_ = false;
+        rows_ = 0;
+    }
+    std::size_t Pending() const override { return rows_; }
+
+  private:
+    void Separate() {
+        if (inRow_) data_ += '\t';
+        inRow_ = true;
+    }
+
+    PostgresDatabase& db_;
+    std::string command_;
+    std::string data_;
+    bool inRow_ = false;
+    std::size_t rows_ = 0;
+};
+
+std::unique_ptr<BulkRows> PostgresDatabase::BulkInsert(std::string_view table,
+                                                       const std::vector<std::string>& columns) {
+    std::string command = "COPY " + std::string(table) + " (";
+    for (std::size_t c = 0; c < columns.size(); ++c) command += (c == 0 ? "" : ", ") + columns[c];
+    command += ") FROM STDIN";
+    return std::make_unique<CopyRows>(*this, std::move(command));
+}
 
 PostgresStatement::~PostgresStatement() {
     Clear();
