@@ -7,6 +7,7 @@
 
 #include "archive/core/ArchiveLocation.h"
 #include "archive/core/Audit.h"
+#include "archive/core/CountText.h"
 #include "archive/core/Import.h"
 #include "archive/core/ImportFiles.h"
 #include "archive/core/Queries.h"
@@ -29,7 +30,8 @@ constexpr const char kUsage[] =
     "  sessions [--serial S] [--name TEXT] [--from yyyy-mm-dd] [--to yyyy-mm-dd]\n"
     "           [--status TITLE] [--json]\n"
     "                                list the archived sessions, by start and serial number\n"
-    "  instruments [--json]          list the instruments: last download, sessions, minutes\n"
+    "  instruments [--json]          list the instruments: last download, sessions, counter\n"
+    "                                hours, session hours\n"
     "  history SERIAL [--json]       an instrument's audit trail, oldest first\n"
     "URL is sqlite:PATH or a PostgreSQL connection string; without --database the settings\n"
     "file's [Archive] Database= decides (empty: archive.sqlite in the data folder; off: no\n"
@@ -143,7 +145,8 @@ int RunImport(archive::Database& db, const Args& a, std::ostream& out, std::ostr
         db, list.files, options,
         [&out](const archive::FileToImport& file, const archive::ImportResult& r) {
             if (r.ok) {
-                out << file.path << '\t' << r.newSessions << " new sessions\t"
+                out << file.path << '\t'
+                    << archive::Counted(r.newSessions, "new session", "new sessions") << '\t'
                     << r.alreadyArchived << " already archived\n";
             } else {
                 out << file.path << "\terror: " << r.error

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "archive/core/CountText.h"
 #include "archive/core/TimeText.h"
 #include "viewer/core/DateText.h"
 #include "viewer/core/MinuteData.h"
@@ -90,8 +91,10 @@ void WriteSessionsJson(std::ostream& out, std::span<const archive::SessionRow> r
 
 void WriteInstrumentLines(std::ostream& out, std::span<const archive::InstrumentRow> rows) {
     for (const archive::InstrumentRow& r : rows) {
+        // Counter hours ("-" when no download holds the counter), then session hours.
         out << Field(r.serial) << '\t' << r.lastDownload << '\t' << r.sessions << '\t'
-            << r.minutesOfUse << '\n';
+            << (r.counterMinutes ? archive::HoursText(*r.counterMinutes) : std::string("-"))
+            << '\t' << archive::HoursText(r.minutesOfUse) << '\n';
     }
 }
 
@@ -100,7 +103,13 @@ void WriteInstrumentsJson(std::ostream& out, std::span<const archive::Instrument
         return "\"serial\": " + JsonString(r.serial) +
                ", \"last_download\": " + JsonString(r.lastDownload) +
                ", \"sessions\": " + std::to_string(r.sessions) +
-               ", \"minutes_of_use\": " + std::to_string(r.minutesOfUse);
+               ", \"counter_hours\": " +
+               (r.counterMinutes ? archive::HoursText(*r.counterMinutes) : std::string("null")) +
+               ", \"session_hours\": " + archive::HoursText(r.minutesOfUse) +
+               // The same figures exactly, for programs that add them up.
+               ", \"counter_minutes\": " +
+               (r.counterMinutes ? std::to_string(*r.counterMinutes) : std::string("null")) +
+               ", \"session_minutes\": " + std::to_string(r.minutesOfUse);
     });
 }
 

@@ -16,7 +16,8 @@ namespace tw::cli {
 void WriteSessionLines(std::ostream& out, std::span<const archive::SessionRow> rows);
 void WriteSessionsJson(std::ostream& out, std::span<const archive::SessionRow> rows);
 
-// serial, last download "yyyy-mm-dd hh:mm", sessions, minutes of use.
+// serial, last download "yyyy-mm-dd hh:mm", sessions, counter hours ("-" when unknown),
+// session hours.
 void WriteInstrumentLines(std::ostream& out, std::span<const archive::InstrumentRow> rows);
 void WriteInstrumentsJson(std::ostream& out, std::span<const archive::InstrumentRow> rows);
 

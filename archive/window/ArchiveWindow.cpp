@@ -25,6 +25,7 @@
 
 #include "archive/core/ArchiveLocation.h"
 #include "archive/core/Audit.h"
+#include "archive/core/CountText.h"
 #include "archive/core/DownloadBytes.h"
 #include "archive/core/Import.h"
 #include "archive/core/Sha256.h"
@@ -50,6 +51,52 @@ namespace tw::archive::window {
 namespace {
 
 QString Utf8(const std::string& s) { return QString::fromStdString(s); }
+
+// A count with its noun, "1 record" or "2 records" (archive/core/CountText).
+QString CountedText(int64_t count, const char* one, const char* many) {
+    return Utf8(Counted(count, one, many));
+}
+
+// A sentence's start from one of the core's phrases.
+QString Capitalised(const char* phrase) {
+    QString text = QString::fromUtf8(phrase);
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    return text;
+}
+
+// Columns as wide as their contents, as far as the list's width allows: when they do not all
+// fit, the widest are cut to one common width, so that every column stays in sight and the
+// narrow ones whole; a cut cell is elided ("…") and shows its whole text as its tool tip.
+void FitColumnsToWidth(QTreeWidget* list) {
+    const int columns = list->columnCount();
+    std::vector<int> wanted(static_cast<std::size_t>(columns));
+    int total = 0;
+    for (int c = 0; c < columns; ++c) {
+        list->resizeColumnToContents(c);
+        wanted[static_cast<std::size_t>(c)] = list->columnWidth(c);
+        total += list->columnWidth(c);
+    }
+    const int room = list->viewport()->width();
+    if (total <= room || room <= 0) return;
+    // The common width of the cut columns: the largest cap with sum(min(wanted, cap)) <= room.
+    std::vector<int> sorted = wanted;
+    std::sort(sorted.begin(), sorted.end());
+    int below = 0;  // the widths of the columns narrower than the cap
+    int cap = 0;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const int rest = static_cast<int>(sorted.size() - i);
+        const int even = (room - below) / rest;
+        if (even <= sorted[i]) {
+            cap = even;
+            break;
+        }
+        below += sorted[i];
+    }
+    const int least = list->header()->minimumSectionSize();
+    for (int c = 0; c < columns; ++c) {
+        list->setColumnWidth(c, std::max(least, std::min(wanted[static_cast<std::size_t>(c)], cap)));
+    }
+}
 
 // Each instrument row keeps what identifies it: the serial number.
 constexpr int kSerialRole = Qt::UserRole;
@@ -211,9 +258,11 @@ QString LastSelfTestText(const InstrumentRow& row) {
     return text;
 }
 
-QString HoursOfUseText(const InstrumentRow& row) {
-    return QString::number(static_cast<double>(MinutesOfUse(row)) / 60.0, 'f', 1);
+QString CounterHoursText(const InstrumentRow& row) {
+    return row.counterMinutes ? Utf8(HoursText(*row.counterMinutes)) : QString();
 }
+
+QString SessionHoursText(const InstrumentRow& row) { return Utf8(HoursText(row.minutesOfUse)); }
 
 ArchiveWindow::ArchiveWindow(ArchiveWindowSetup setup, QWidget* parent)
     : QWidget(parent, Qt::Window), setup_(std::move(setup)) {
@@ -287,7 +336,8 @@ void ArchiveWindow::BuildLayout() {
     instruments_ = NewList(
         this, "InstrumentList", QStringLiteral("Instruments"),
         {QStringLiteral("Serial"), QStringLiteral("Last download"), QStringLiteral("Days since"),
-         QStringLiteral("Sessions"), QStringLiteral("Hours of use"),
+         QStringLiteral("Sessions"), QString::fromLatin1(kCounterHoursTitle),
+         QString::fromLatin1(kSessionHoursTitle),
          QStringLiteral("Last calibration"), QStringLiteral("Last self-test")});
     instruments_->setToolTip(
         QStringLiteral("Enter or double-click: the instrument's sessions. The History tab shows "
@@ -388,6 +438,8 @@ void ArchiveWindow::BuildLayout() {
                  QStringLiteral("After"), QStringLiteral("Outcome"), QStringLiteral("Workstation"),
                  QStringLiteral("User"), QStringLiteral("Access level")});
     history_->sortByColumn(0, Qt::AscendingOrder);
+    // Its columns are fitted to its width again whenever that changes.
+    history_->viewport()->installEventFilter(this);
     historyLayout->addWidget(history_, 1);
     tabs_->addTab(historyPage, QStringLiteral("&History"));
 
@@ -424,6 +476,9 @@ void ArchiveWindow::BuildLayout() {
 }
 
 bool ArchiveWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && history_ != nullptr && watched == history_->viewport()) {
+        FitColumnsToWidth(history_);
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -527,14 +582,20 @@ void ArchiveWindow::ShowInstruments(const std::vector<InstrumentRow>& rows) {
         }
         item->setText(kInstSessions, QString::number(r.sessions));
         item->setData(kInstSessions, kSortRole, QVariant::fromValue<qlonglong>(r.sessions));
-        item->setText(kInstHoursOfUse, HoursOfUseText(r));
-        item->setData(kInstHoursOfUse, kSortRole, QVariant::fromValue<qlonglong>(MinutesOfUse(r)));
-        item->setToolTip(
-            kInstHoursOfUse,
-            QStringLiteral("The instrument's own counter: %1; its archived sessions: %2 minutes")
-                .arg(r.counterMinutes ? QStringLiteral("%1 minutes").arg(*r.counterMinutes)
-                                      : QStringLiteral("not known"))
-                .arg(r.minutesOfUse));
+        // Both hour figures, each saying what it is: the counter and the sessions can differ
+        // much (sessions that were never downloaded, or a counter of the whole service life).
+        item->setText(kInstCounterHours, CounterHoursText(r));
+        item->setData(kInstCounterHours, kSortRole,
+                      QVariant::fromValue<qlonglong>(r.counterMinutes.value_or(-1)));
+        item->setToolTip(kInstCounterHours, Capitalised(kCounterHoursMeaning) +
+                                                (r.counterMinutes
+                                                     ? QStringLiteral(": %1 minutes")
+                                                           .arg(*r.counterMinutes)
+                                                     : QStringLiteral(": none holds it")));
+        item->setText(kInstSessionHours, SessionHoursText(r));
+        item->setData(kInstSessionHours, kSortRole, QVariant::fromValue<qlonglong>(r.minutesOfUse));
+        item->setToolTip(kInstSessionHours, Capitalised(kSessionHoursMeaning) +
+                                                QStringLiteral(": %1 minutes").arg(r.minutesOfUse));
         item->setText(kInstLastCalibration, LastCalibrationText(r));
         item->setData(kInstLastCalibration, kSortRole,
                       QVariant::fromValue<qlonglong>(
@@ -545,7 +606,7 @@ void ArchiveWindow::ShowInstruments(const std::vector<InstrumentRow>& rows) {
         item->setText(kInstLastSelfTest, LastSelfTestText(r));
         item->setData(kInstLastSelfTest, kSortRole, Utf8(r.lastSelfTest));
         item->setToolTip(kInstLastSelfTest, QStringLiteral("From the audit trail"));
-        for (int c : {kInstDaysSince, kInstSessions, kInstHoursOfUse}) {
+        for (int c : {kInstDaysSince, kInstSessions, kInstCounterHours, kInstSessionHours}) {
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         }
         serial_->addItem(serial);
@@ -654,15 +715,16 @@ void ArchiveWindow::ShowHistory(const std::string& serial, const std::vector<Aud
         item->setText(5, Utf8(r.workstation));
         item->setText(6, Utf8(r.osUser));
         item->setText(7, QString::number(r.accessLevel));
-        for (int c = 2; c <= 4; ++c) item->setToolTip(c, item->text(c));
+        for (int c = 1; c < history_->columnCount(); ++c) item->setToolTip(c, item->text(c));
     }
     history_->setSortingEnabled(true);
-    for (int c = 0; c < 7; ++c) history_->resizeColumnToContents(c);
+    FitColumnsToWidth(history_);
     historyTitle_->setText(
         rows.empty() ? QStringLiteral("Audit history of %1: nothing recorded.").arg(Utf8(serial))
-                     : QStringLiteral("Audit history of %1: %2 records.")
+                     : QStringLiteral("Audit history of %1: %2.")
                            .arg(Utf8(serial))
-                           .arg(rows.size()));
+                           .arg(CountedText(static_cast<int64_t>(rows.size()), "record",
+                                            "records")));
 }
 
 void ArchiveWindow::OpenSession(const QModelIndex& index) {
@@ -758,7 +820,8 @@ void ArchiveWindow::ImportFiles(const QStringList& files) {
     std::vector<std::string> paths;
     for (const QString& f : files) paths.push_back(QDir::toNativeSeparators(f).toStdString());
     import_->setEnabled(false);
-    SetStatus(QStringLiteral("Importing %1 files\u2026").arg(paths.size()));
+    SetStatus(QStringLiteral("Importing %1\u2026")
+                  .arg(CountedText(static_cast<int64_t>(paths.size()), "file", "files")));
     ArchiveWorker* worker = worker_.get();
     worker_->Post([this, worker, paths](Database* db, const std::string& openError,
                                         bool& failed) -> ArchiveWorker::Then {
@@ -792,11 +855,11 @@ void ArchiveWindow::ImportFiles(const QStringList& files) {
         }
         return [this, imported, already, newSessions, problems] {
             import_->setEnabled(true);
-            SetStatus(QStringLiteral("Imported %1 files (%2 new sessions); %3 were archived "
-                                     "already; %4 failed.")
-                          .arg(imported)
-                          .arg(newSessions)
-                          .arg(already)
+            SetStatus(QStringLiteral("Imported %1 (%2); %3; %4 failed.")
+                          .arg(CountedText(imported, "file", "files"))
+                          .arg(CountedText(newSessions, "new session", "new sessions"))
+                          .arg(CountedText(already, "was archived already",
+                                           "were archived already"))
                           .arg(problems.size()));
             if (!problems.isEmpty()) {
                 controls::ShowMsgDlg(QStringLiteral("These files were not archived:\n") +

@@ -1,8 +1,8 @@
 // File → Archive…: the fleet archive in one window. "Instruments" lists every archived instrument
-// (last download and the days since, sessions, hours of use, the last calibration and self-test
-// seen); "Sessions" finds sessions by serial number, name, a range of days and a status line, and
-// opens one in a data memory viewer (double-click or Enter); "History" is the audit trail of the
-// selected instrument. "Import DataLog files…" archives files.
+// (last download and the days since, sessions, counter hours and session hours, the last
+// calibration and self-test seen); "Sessions" finds sessions by serial number, name, a range of
+// days and a status line, and opens one in a data memory viewer (double-click or Enter);
+// "History" is the audit trail of the selected instrument. "Import DataLog files…" archives files.
 //
 // Every query and import runs on the window's worker thread (ArchiveWorker) on a connection of
 // its own, so the window never freezes: a busy bar shows while one runs. When the archive
@@ -61,7 +61,8 @@ enum InstrumentColumn {
     kInstLastDownload,
     kInstDaysSince,
     kInstSessions,
-    kInstHoursOfUse,
+    kInstCounterHours,  // the instrument's own operating-time counter
+    kInstSessionHours,  // its archived sessions added up
     kInstLastCalibration,
     kInstLastSelfTest,
     kInstColumns
@@ -168,7 +169,9 @@ ArchiveWindow* ShowArchiveWindow(QWidget* owner, const ArchiveWindowSetup& setup
 // The texts the lists show.
 QString LastCalibrationText(const InstrumentRow& row);
 QString LastSelfTestText(const InstrumentRow& row);
-QString HoursOfUseText(const InstrumentRow& row);
+// Counter hours (empty when no download holds the counter) and session hours.
+QString CounterHoursText(const InstrumentRow& row);
+QString SessionHoursText(const InstrumentRow& row);
 // A PC time "yyyy-mm-dd hh:mm[:ss]" of the archive in the program's date format and "hh:nn";
 // the text as it is when it cannot be read.
 QString PcTimeText(const std::string& text);

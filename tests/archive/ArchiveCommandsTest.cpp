@@ -82,7 +82,7 @@ TEST_P(ArchiveCommands, ImportPrintsALinePerFileAndFailsWhenAnyFileFails) {
 
   r = Run({"import", "--serial", "C300", bare});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, bare + "\t1 new sessions\t0 already archived\n");
+  EXPECT_EQ(r.out, bare + "\t1 new session\t0 already archived\n");
 
   // A folder without DataLog files is no failure; it is said on standard error.
   fs::create_directories(Folder() / "nothing");
@@ -142,15 +142,18 @@ TEST_P(ArchiveCommands, InstrumentsHistoryAndJson) {
   };
   const Case cases[] = {
       {{"instruments"},
-       "A100\t2020-01-12 09:30\t2\t5\nB200\t2020-02-02 07:00\t2\t3\n"},
+       // Counter hours (the header's settings area holds a counter of 0), session hours.
+       "A100\t2020-01-12 09:30\t2\t0.0\t0.1\nB200\t2020-02-02 07:00\t2\t0.0\t0.1\n"},
       {{"instruments", "--json"},
        "[\n"
        "  {\"serial\": \"A100\", \"last_download\": \"2020-01-12 09:30\", "
        "\"sessions\": 2, "
-       "\"minutes_of_use\": 5},\n"
+       "\"counter_hours\": 0.0, \"session_hours\": 0.1, \"counter_minutes\": 0, "
+       "\"session_minutes\": 5},\n"
        "  {\"serial\": \"B200\", \"last_download\": \"2020-02-02 07:00\", "
        "\"sessions\": 2, "
-       "\"minutes_of_use\": 3}\n"
+       "\"counter_hours\": 0.0, \"session_hours\": 0.1, \"counter_minutes\": 0, "
+       "\"session_minutes\": 3}\n"
        "]\n"},
       // A tab inside a value prints as a blank in the line, escaped in JSON.
       {{"history", "A100"},

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,9 +225,21 @@ TEST_F(ArchiveWindowTest, InstrumentsWithTheirServiceFigures) {
     ASSERT_EQ(archived.size(), 3u);
     const QTreeWidgetItem* s700 = RowOf(w.InstrumentList(), 0, "S700");
     EXPECT_EQ(s700->text(kInstSessions).toLongLong(), archived[2].sessions);
-    EXPECT_EQ(s700->text(kInstHoursOfUse), HoursOfUseText(archived[2]));
+    // The two hour figures apart, each as what it is: the simulated memory's counter, and the
+    // archived sessions added up.
+    ASSERT_TRUE(archived[2].counterMinutes.has_value());
+    EXPECT_EQ(s700->text(kInstCounterHours),
+              QString::number(static_cast<double>(*archived[2].counterMinutes) / 60.0, 'f', 1));
+    EXPECT_EQ(s700->text(kInstSessionHours),
+              QString::number(static_cast<double>(archived[2].minutesOfUse) / 60.0, 'f', 1));
+    EXPECT_NE(s700->text(kInstCounterHours), s700->text(kInstSessionHours));
+    EXPECT_EQ(w.InstrumentList()->headerItem()->text(kInstCounterHours), "Counter hours");
+    EXPECT_EQ(w.InstrumentList()->headerItem()->text(kInstSessionHours), "Session hours");
     EXPECT_EQ(s700->text(kInstLastCalibration), LastCalibrationText(archived[2]));
-    EXPECT_EQ(RowOf(w.InstrumentList(), 0, "A100")->text(kInstHoursOfUse), "0.1");  // 5 minutes
+    // The fixture's settings area is all zeros: a counter of 0 against 5 session minutes.
+    const QTreeWidgetItem* a100 = RowOf(w.InstrumentList(), 0, "A100");
+    EXPECT_EQ(a100->text(kInstCounterHours), "0.0");
+    EXPECT_EQ(a100->text(kInstSessionHours), "0.1");
     // The viewer's date format, as every date of the program.
     InstrumentRow row;
     EXPECT_EQ(LastCalibrationText(row), "");
@@ -408,6 +421,61 @@ TEST_F(ArchiveWindowTest, TheHistoryOfTheSelectedInstrument) {
     EXPECT_EQ(w.ResultCount()->text(), "2 sessions");
 }
 
+// At 1600 pixels every column of the History page is in sight: long values before and after are
+// cut ("…") to leave room for the rest, and every cut cell shows its whole text as tool tip.
+TEST_F(ArchiveWindowTest, TheHistoryPageShowsEveryColumnAt1600Pixels) {
+    ArchiveWindow& w = Window();
+    w.resize(1600, 700);
+    w.Tabs()->setCurrentIndex(2);
+    w.InstrumentList()->setCurrentItem(RowOf(w.InstrumentList(), 0, "B200"));
+    WaitIdle();
+    EXPECT_EQ(w.HistoryTitle()->text(), "Audit history of B200: 1 record.");
+
+    std::string settings;
+    for (int i = 0; i < 40; ++i) settings += "Setting" + std::to_string(i) + "=" + std::to_string(i * 7) + " ";
+    std::string error;
+    auto db = OpenArchive({ArchiveLocation::Kind::Sqlite, ArchivePath()}, error);
+    ASSERT_NE(db, nullptr) << error;
+    ASSERT_TRUE(AppendAudit(*db,
+                            {{2020, 3, 3, 8, 0, 0, 0}, "WORKSHOP-NORTH-07", "technician.long",
+                             3, "B200", "Write Settings", settings, settings + "Changed=1",
+                             "failed: no answer"},
+                            error))
+        << error;
+    w.InstrumentList()->setCurrentItem(RowOf(w.InstrumentList(), 0, "A100"));
+    WaitIdle();
+    w.InstrumentList()->setCurrentItem(RowOf(w.InstrumentList(), 0, "B200"));
+    WaitIdle();
+    EXPECT_EQ(w.HistoryTitle()->text(), "Audit history of B200: 2 records.");
+
+    QTreeWidget* list = w.HistoryList();
+    ASSERT_TRUE(list->isVisible());
+    const int room = list->viewport()->width();
+    EXPECT_GT(room, 1400);
+    int cut = 0;
+    for (int c = 0; c < list->columnCount(); ++c) {
+        const QString title = list->headerItem()->text(c);
+        const int left = list->header()->sectionViewportPosition(c);
+        EXPECT_GE(left, 0) << title.toStdString();
+        // The last column stretches to the edge; every column ends inside the list.
+        EXPECT_LE(left + list->columnWidth(c), room) << title.toStdString();
+        EXPECT_GT(list->columnWidth(c), 0) << title.toStdString();
+        const int needed = static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c);
+        if (list->columnWidth(c) >= needed) continue;
+        ++cut;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = list->topLevelItem(i);
+            EXPECT_EQ(item->toolTip(c), item->text(c)) << title.toStdString();
+        }
+    }
+    EXPECT_GT(cut, 0) << "the long values fit whole: the case shows nothing";
+    // The short columns stay whole.
+    for (int c : {0, 4, 5, 6, 7}) {
+        EXPECT_GE(list->columnWidth(c), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c))
+            << list->headerItem()->text(c).toStdString();
+    }
+}
+
 TEST_F(ArchiveWindowTest, ImportsShowWhatTheyDidAndWhatFailed) {
     ArchiveWindow& w = Window();
     const QString folder = QString::fromStdString(DataLogFolder());
@@ -432,7 +500,7 @@ TEST_F(ArchiveWindowTest, ImportsShowWhatTheyDidAndWhatFailed) {
     EXPECT_EQ(askedIn, folder);
     EXPECT_TRUE(w.ImportButton()->isEnabled());
     EXPECT_EQ(w.StatusText()->text(),
-              "Imported 1 files (1 new sessions); 1 were archived already; 1 failed.");
+              "Imported 1 file (1 new session); 1 was archived already; 1 failed.");
     ASSERT_EQ(messageTexts_.size(), 1);
     EXPECT_EQ(messageTexts_[0], QStringLiteral("These files were not archived:\nbare.DataLog: ") +
                                     QString::fromLatin1(kNoSerialNumber));
