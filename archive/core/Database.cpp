@@ -24,83 +24,77 @@ namespace {
 // SQLite's limit (32,766 since 3.32; 999 before).
 constexpr std::size_t kRowsPerInsert = 64;
 
-// Many rows per INSERT, through the engine's own prepared statements: one for a full chunk of
-// rows, prepared once and run again for every chunk, and one of a single row for what is left at
-// Finish().
+// Many rows per INSERT, through the engine's own prepared statements: one of a full chunk of
+// rows, run again for every chunk, and one for each smaller count of rows that Finish() met (a
+// file's events, the last of its minutes), each prepared when first needed and kept.
 class MultiRowInsert final : public BulkRows {
   public:
     MultiRowInsert(Database& db, std::string table, const std::vector<std::string>& columns)
-        : db_(db), width_(columns.size()) {
+        : db_(db), width_(columns.size()), statements_(kRowsPerInsert + 1) {
         std::string names;
-        std::string marks = "(";
+        marks_ = "(";
         for (std::size_t c = 0; c < columns.size(); ++c) {
             names += (c == 0 ? "" : ", ") + columns[c];
-            marks += c == 0 ? "?" : ", ?";
+            marks_ += c == 0 ? "?" : ", ?";
         }
-        marks += ")";
+        marks_ += ")";
         head_ = "INSERT INTO " + table + " (" + names + ") VALUES ";
-        one_ = head_ + marks;
-        for (std::size_t r = 0; r < kRowsPerInsert; ++r) {
-            chunk_ += (r == 0 ? head_ : std::string(", ")) + marks;
-        }
         values_.reserve(width_ * kRowsPerInsert);
     }
 
-    bool Prepare() {
-        single_ = db_.Prepare(one_);
-        return single_ != nullptr && width_ > 0;
-    }
+    // Prepares the statement of one row: a table or column that is not there fails here.
+    bool Prepare() { return width_ > 0 && StatementOf(1) != nullptr; }
 
     void Null() override { values_.emplace_back(std::monostate{}); }
     void Int(int64_t value) override { values_.emplace_back(value); }
     void Text(std::string_view value) override { values_.emplace_back(std::string(value)); }
 
     bool EndRow() override {
-        if (values_.size() < width_ * kRowsPerInsert) return true;
-        if (!many_ && !(many_ = db_.Prepare(chunk_))) {
-            values_.clear();
-            return false;
-        }
-        return Run(*many_, 0, values_.size()) && Done();
+        return values_.size() < width_ * kRowsPerInsert || Flush();
     }
-    bool Finish() override {
-        // What is left is less than a chunk: a row at a time.
-        for (std::size_t at = 0; at + width_ <= values_.size(); at += width_) {
-            if (!Run(*single_, at, at + width_)) return false;
-        }
-        return Done();
-    }
+    bool Finish() override { return values_.empty() || Flush(); }
     void Discard() override { values_.clear(); }
     std::size_t Pending() const override { return values_.size() / width_; }
 
   private:
     using Value = std::variant<std::monostate, int64_t, std::string>;
 
-    bool Run(Statement& st, std::size_t from, std::size_t to) {
-        st.Reset();
+    Statement* StatementOf(std::size_t rows) {
+        std::unique_ptr<Statement>& st = statements_[rows];
+        if (!st) {
+            std::string sql = head_;
+            for (std::size_t r = 0; r < rows; ++r) sql += (r == 0 ? "" : ", ") + marks_;
+            st = db_.Prepare(sql);
+        }
+        return st.get();
+    }
+
+    // Writes the rows held, all in one statement.
+    bool Flush() {
+        Statement* st = StatementOf(values_.size() / width_);
+        if (st == nullptr) {
+            values_.clear();
+            return false;
+        }
+        st->Reset();
         int p = 1;
-        for (std::size_t i = from; i < to; ++i, ++p) {
-            if (const auto* n = std::get_if<int64_t>(&values_[i])) {
-                st.BindInt(p, *n);
-            } else if (const auto* t = std::get_if<std::string>(&values_[i])) {
-                st.BindText(p, *t);
+        for (const Value& v : values_) {
+            if (const auto* n = std::get_if<int64_t>(&v)) {
+                st->BindInt(p++, *n);
+            } else if (const auto* t = std::get_if<std::string>(&v)) {
+                st->BindText(p++, *t);
             } else {
-                st.BindNull(p);
+                st->BindNull(p++);
             }
         }
-        if (RunToEnd(st)) return true;
         values_.clear();
-        return false;
-    }
-    bool Done() {
-        values_.clear();
-        return true;
+        return RunToEnd(*st);
     }
 
     Database& db_;
     std::size_t width_;
-    std::string head_, one_, chunk_;
-    std::unique_ptr<Statement> single_, many_;
+    std::string head_, marks_;
+    std::vector<std::unique_ptr<Statement>> statements_;  // by count of rows, 1 to 64
     std::vector<Value> values_;  // of the rows held back, row after row
 };
 
