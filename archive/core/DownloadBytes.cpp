@@ -7,18 +7,26 @@
 
 namespace tw::archive {
 
+const char kInsertDownloadBytes[] =
+    "INSERT INTO download_bytes (download_sha256, content) VALUES (?, ?) "
+    "ON CONFLICT (download_sha256) DO NOTHING";
+
+bool StoreDownloadBytes(Statement& insert, const std::string& sha256,
+                        std::span<const uint8_t> bytes, bool* added) {
+    if (added != nullptr) *added = false;
+    insert.Reset();
+    insert.BindText(1, sha256);
+    insert.BindBytes(2, bytes);
+    if (!RunToEnd(insert)) return false;
+    if (added != nullptr) *added = insert.ChangedRows() == 1;
+    return true;
+}
+
 bool StoreDownloadBytes(Database& db, const std::string& sha256, std::span<const uint8_t> bytes,
                         bool* added) {
     if (added != nullptr) *added = false;
-    auto st = db.Prepare(
-        "INSERT INTO download_bytes (download_sha256, content) VALUES (?, ?) "
-        "ON CONFLICT (download_sha256) DO NOTHING");
-    if (!st) return false;
-    st->BindText(1, sha256);
-    st->BindBytes(2, bytes);
-    if (!RunToEnd(*st)) return false;
-    if (added != nullptr) *added = st->ChangedRows() == 1;
-    return true;
+    auto st = db.Prepare(kInsertDownloadBytes);
+    return st && StoreDownloadBytes(*st, sha256, bytes, added);
 }
 
 bool ReadDownloadBytes(Database& db, const std::string& sha256,

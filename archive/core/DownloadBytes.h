@@ -19,6 +19,11 @@ namespace tw::archive {
 // of the database (LastError()).
 bool StoreDownloadBytes(Database& db, const std::string& sha256, std::span<const uint8_t> bytes,
                         bool* added = nullptr);
+// The same through `insert`, a statement of kInsertDownloadBytes prepared once for many files
+// (the import's: on a server, preparing and releasing it cost three round trips a file).
+extern const char kInsertDownloadBytes[];
+bool StoreDownloadBytes(Statement& insert, const std::string& sha256,
+                        std::span<const uint8_t> bytes, bool* added = nullptr);
 
 // The kept bytes of the download `sha256`: nullopt when the archive holds none for it (it was
 // archived before the bytes were kept). False on a failure of the database, with `error` set.

@@ -123,7 +123,7 @@ struct DecodedDataLog::Content {
 // to a server each).
 struct ImportStatements {
     std::unique_ptr<Statement> instrument, download, name, insertSession, replaceSession,
-        deleteMinutes;
+        deleteMinutes, bytes;
     // A file's minutes and events, held until the file's other rows are written (on
     // PostgreSQL a COPY takes the connection for itself until it ends).
     std::unique_ptr<BulkRows> minutes, events;
@@ -133,7 +133,7 @@ struct ImportStatements {
 
     bool Prepare(Database& db) {
         if (instrument && download && name && insertSession && replaceSession && deleteMinutes &&
-            minutes && events) {
+            bytes && minutes && events) {
             return true;
         }
         return (instrument = db.Prepare(kInsertInstrument)) &&
@@ -141,6 +141,7 @@ struct ImportStatements {
                (insertSession = db.Prepare(kInsertSession)) &&
                (replaceSession = db.Prepare(kReplaceSession)) &&
                (deleteMinutes = db.Prepare(kDeleteMinutes)) &&
+               (bytes = db.Prepare(kInsertDownloadBytes)) &&
                (minutes = db.BulkInsert("session_minutes", kMinuteColumns)) &&
                (events = db.BulkInsert("events", kEventColumns));
     }
@@ -388,7 +389,7 @@ ImportResult ImportOne(Database& db, ImportStatements& statements, const Decoded
     // The file's bytes, so that any workstation can open it; a download archived before they were
     // kept gets them now and nothing else changes.
     bool bytesAdded = false;
-    if (!StoreDownloadBytes(db, r.sha256, bytes, &bytesAdded)) {
+    if (!StoreDownloadBytes(*statements.bytes, r.sha256, bytes, &bytesAdded)) {
         r = DatabaseFailure(db, r);
         return r;
     }
