@@ -30,6 +30,7 @@ PACKAGES=(
     g++ cmake ninja-build ccache pkg-config git
     qt6-base-dev qt6-svg-dev libgl-dev
     libsodium-dev libsqlite3-dev libpq-dev postgresql
+    sqlite3 postgresql-client
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xxd poppler-utils fonts-dejavu-core jq time
     clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64-posix

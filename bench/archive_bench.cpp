@@ -25,6 +25,8 @@
 // database of its own that is dropped at the end. SQLite runs in a temporary folder. Each run
 // prints one line of "key=value" figures for scripts/bench.sh. With TW_BENCH_KEEP set the
 // archives are left in place (to look at their query plans).
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,6 +59,23 @@ namespace {
 using namespace tw;
 using namespace tw::archive;
 using Clock = std::chrono::steady_clock;
+
+// CPU time of this process, and of the child processes it has waited for, in seconds. On a busy
+// machine wall times swing with the load; on SQLite, where all the work is the client's, the CPU
+// times compare the two sides steadily.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+double ChildrenCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    const auto s = [](const timeval& v) {
+        return static_cast<double>(v.tv_sec) + static_cast<double>(v.tv_usec) / 1e6;
+    };
+    return s(u.ru_utime) + s(u.ru_stime);
+}
 
 double Seconds(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
@@ -106,6 +125,22 @@ class ScratchArchive {
     // The SQLite file; empty on PostgreSQL.
     std::string File() const {
         return folder_.empty() ? std::string() : (folder_ / "archive.sqlite").string();
+    }
+    // Where another program finds it: the SQLite file, or a libpq connection string.
+    std::string Target() const {
+        if (!folder_.empty()) return (folder_ / "archive.sqlite").string();
+        return std::string(std::getenv("TW_TEST_POSTGRES")) + " dbname=" + dbName_;
+    }
+    const std::filesystem::path& Folder() const { return folder_; }
+    // Closes the connection (another program loads the archive) and opens it again afterwards.
+    void Close() { db_.reset(); }
+    void Reopen(Engine engine) {
+        std::string error;
+        db_ = OpenArchive({engine == Engine::Postgresql ? ArchiveLocation::Kind::Postgresql
+                                                        : ArchiveLocation::Kind::Sqlite,
+                           Target()},
+                          error);
+        if (!db_) Fail(error);
     }
 
   private:
@@ -264,6 +299,148 @@ void InsertAll(Database& db, const std::vector<TableRows>& tables, const TextPoo
     if (!tx.Commit()) Fail(db.LastError());
 }
 
+// ---- the engines' own bulk loaders ----------------------------------------------------------
+
+// The rows as CSV files, one per table, every column in the table's own order: a text quoted
+// (a quote doubled), an integer bare, NULL an empty field; bytes as PostgreSQL's "\\x" and hex
+// digits. SQLite's shell cannot load bytes from CSV: for it download_bytes is a file of INSERTs
+// with X'...' literals (as its own .dump writes them).
+void WriteCsv(const std::vector<TableRows>& tables, const TextPool& pool,
+              const std::filesystem::path& folder, Engine engine) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (const TableRows& t : tables) {
+        const bool inserts = engine == Engine::Sqlite && std::string(t.table->kinds).find('b') !=
+                                                              std::string::npos;
+        const std::string path =
+            (folder / (std::string(t.table->name) + (inserts ? ".sql" : ".csv"))).string();
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        if (out == nullptr) Fail("cannot write " + path);
+        std::vector<std::size_t> at(t.columns.size(), 0);
+        std::string line;
+        for (std::size_t r = 0; r < t.rows; ++r) {
+            line.clear();
+            if (inserts) line = std::string("INSERT INTO ") + t.table->name + " VALUES (";
+            for (std::size_t c = 0; c < t.columns.size(); ++c) {
+                const Column& col = t.columns[c];
+                const std::size_t v = at[c]++;
+                if (c > 0) line += ',';
+                if (col.null[r]) {
+                    if (inserts) line += "NULL";
+                } else if (col.kind == 'i') {
+                    line += std::to_string(col.ints[v]);
+                } else if (col.kind == 't') {
+                    const std::string& text = pool.texts[col.texts[v]];
+                    const char quote = inserts ? '\'' : '"';
+                    line += quote;
+                    for (const char ch : text) {
+                        if (ch == quote) line += quote;
+                        line += ch;
+                    }
+                    line += quote;
+                } else {
+                    line += inserts ? "X'" : "\\x";
+                    for (const uint8_t b : col.bytes[v]) {
+                        line += kHex[b >> 4];
+                        line += kHex[b & 15];
+                    }
+                    if (inserts) line += '\'';
+                }
+            }
+            line += inserts ? ");\n" : "\n";
+            std::fwrite(line.data(), 1, line.size(), out);
+        }
+        std::fclose(out);
+    }
+}
+
+// A program on the PATH, or a failure naming its Debian package.
+std::string Program(const char* name, const char* package) {
+    for (const std::string dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+        const std::filesystem::path p = std::filesystem::path(dir) / name;
+        if (std::filesystem::exists(p)) return p.string();
+    }
+    Fail(std::string(name) + " is missing (Debian package " + package + ")");
+}
+
+// A text in single quotes for the shell.
+std::string ShellQuoted(const std::string& text) {
+    std::string out = "'";
+    for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Loads the CSV files of `folder` into the new, empty archive `target` with the engine's own
+// command-line client in one transaction, as a user would run it: `sqlite3` with .import (the
+// shell's own settings: WAL, which is kept in the file, and no foreign key checks, which the
+// shell leaves off), or `psql` with \copy (the server checks foreign keys, as for the import).
+// Returns the wall time of the client; `cpuS` is its CPU time.
+double BulkLoad(Engine engine, const std::vector<TableRows>& tables,
+                const std::filesystem::path& folder, const std::string& target, double& cpuS) {
+    const std::filesystem::path script = folder / "load.script";
+    std::FILE* out = std::fopen(script.string().c_str(), "wb");
+    if (out == nullptr) Fail("cannot write " + script.string());
+    std::string text;
+    if (engine == Engine::Sqlite) {
+        text = ".bail on\nBEGIN;\n";
+        for (const TableRows& t : tables) {
+            const bool inserts = std::string(t.table->kinds).find('b') != std::string::npos;
+            const std::string file = (folder / (std::string(t.table->name) +
+                                                (inserts ? ".sql" : ".csv"))).string();
+            text += inserts ? ".read " + file + "\n"
+                            : ".import --csv " + file + " " + t.table->name + "\n";
+        }
+        // CSV has no NULL for the shell: an empty field comes in as an empty text.
+        for (const TableRows& t : tables) {
+            const std::vector<std::string> names = [&] {
+                std::vector<std::string> v;
+                std::string all = t.table->columns, name;
+                for (const char c : all + ",") {
+                    if (c == ',') {
+                        v.push_back(name);
+                        name.clear();
+                    } else if (c != ' ') {
+                        name += c;
+                    }
+                }
+                return v;
+            }();
+            for (std::size_t c = 0; c < t.columns.size(); ++c) {
+                const Column& col = t.columns[c];
+                if (col.kind == 'b' ||
+                    std::find(col.null.begin(), col.null.end(), true) == col.null.end()) {
+                    continue;
+                }
+                text += std::string("UPDATE ") + t.table->name + " SET " + names[c] +
+                        " = NULL WHERE " + names[c] + " = '';\n";
+            }
+        }
+        text += "COMMIT;\n";
+    } else {
+        text = "\\set ON_ERROR_STOP on\nBEGIN;\n";
+        for (const TableRows& t : tables) {
+            text += std::string("\\copy ") + t.table->name + " (" + t.table->columns +
+                    ") FROM '" + (folder / (std::string(t.table->name) + ".csv")).string() +
+                    "' WITH (FORMAT csv)\n";
+        }
+        text += "COMMIT;\n";
+    }
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    const std::string command =
+        engine == Engine::Sqlite
+            ? Program("sqlite3", "sqlite3") + " -batch " + ShellQuoted(target) + " < " +
+                  ShellQuoted(script.string())
+            : Program("psql", "postgresql-client") + " -X -q -d " + ShellQuoted(target) +
+                  " -f " + ShellQuoted(script.string());
+    const double cpu0 = ChildrenCpuSeconds();
+    const auto t0 = Clock::now();
+    const int rc = std::system((command + " >/dev/null").c_str());
+    const double s = Seconds(t0);
+    cpuS = ChildrenCpuSeconds() - cpu0;
+    if (rc != 0) Fail(command + " failed (status " + std::to_string(rc) + ")");
+    return s;
+}
+
 constexpr int kSingleFiles = 300;
 // Files per ImportBatch. PostgreSQL keeps 64 subtransactions (savepoints) of a transaction in
 // memory and looks the rest up; in one run a file in a batch of 10,000 took twice as long as in
@@ -308,6 +485,7 @@ int ImportBench(Engine engine, int files, int instruments) {
 
     // The fleet's files in batches of kBatchFiles: a transaction each, a savepoint per file.
     ScratchArchive imported(engine, "import");
+    const double importCpu0 = ProcessCpuSeconds();
     t0 = Clock::now();
     int newSessions = 0;
     for (std::size_t first = 0; first < fleet.size(); first += kBatchFiles) {
@@ -321,6 +499,7 @@ int ImportBench(Engine engine, int files, int instruments) {
         if (!batch.Commit(error)) Fail(error);
     }
     const double importS = Seconds(t0);
+    const double importCpuS = ProcessCpuSeconds() - importCpu0;
 
     // The same rows in the order they came (file after file), and for comparison sorted by
     // instrument, each in an archive of its own.
@@ -342,6 +521,38 @@ int ImportBench(Engine engine, int files, int instruments) {
             }
         }
     }
+    // The same rows again, loaded by the engine's own bulk loader from CSV files (written before
+    // its clock starts) into a new archive.
+    double bulkS = 0, bulkCpuS = 0;
+    {
+        TextPool pool;
+        const std::vector<TableRows> rows = ReadBack(imported.db(), instruments, false, pool);
+        ScratchArchive bulk(engine, "bulk");
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() /
+            ("tw_bench_csv_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        WriteCsv(rows, pool, folder, engine);
+        bulk.Close();
+        bulkS = BulkLoad(engine, rows, folder, bulk.Target(), bulkCpuS);
+        std::filesystem::remove_all(folder);
+        bulk.Reopen(engine);
+        for (const Table& t : kTables) {
+            const int64_t a = Count(imported.db(), t.name);
+            const int64_t b = Count(bulk.db(), t.name);
+            if (a != b) {
+                Fail(std::string(t.name) + ": " + std::to_string(a) + " rows imported but " +
+                     std::to_string(b) + " bulk-loaded");
+            }
+        }
+        // NULLs came back as NULLs (the bulk load holds the same rows, not only as many).
+        const char* const nulls = "SELECT count(*) FROM events WHERE instrument_minute IS NULL";
+        if (Count(imported.db(), "events WHERE instrument_minute IS NULL") !=
+            Count(bulk.db(), "events WHERE instrument_minute IS NULL")) {
+            Fail(std::string(nulls) + " differs");
+        }
+    }
+
     std::string counts;
     for (const Table& t : kTables) {
         counts += std::string(" ") + t.name + "=" + std::to_string(Count(imported.db(), t.name));
@@ -349,11 +560,15 @@ int ImportBench(Engine engine, int files, int instruments) {
     std::printf(
         "import engine=%s files=%d instruments=%d mib=%.1f new_sessions=%d import_s=%.3f "
         "insert_s=%.3f ratio=%.3f decode_s=%.3f sha256_s=%.3f single_files=%d single_ms=%.2f "
-        "batch_ms=%.2f sorted_insert_s=%.3f%s\n",
+        "batch_ms=%.2f sorted_insert_s=%.3f bulk_tool=%s bulk_s=%.3f bulk_ratio=%.3f "
+        "files_per_s=%.0f bulk_files_per_s=%.0f import_cpu_s=%.3f bulk_cpu_s=%.3f "
+        "cpu_ratio=%.3f%s\n",
         engine == Engine::Sqlite ? "sqlite" : "postgresql", files, instruments,
         static_cast<double>(bytes) / 1048576.0, newSessions, importS, insertS, importS / insertS,
         decodeS, shaS, single, singleS * 1000.0 / single, importS * 1000.0 / files,
-        sortedS, counts.c_str());
+        sortedS, engine == Engine::Sqlite ? "sqlite3_.import" : "psql_\\copy", bulkS,
+        importS / bulkS, files / importS, files / bulkS, importCpuS, bulkCpuS,
+        importCpuS / bulkCpuS, counts.c_str());
     return lines > 0 ? 0 : 1;
 }
 

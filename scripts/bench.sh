@@ -11,9 +11,9 @@ JOBS=${TW_JOBS:-$(nproc)}
 RUNS=${1:-9}
 case $RUNS in '' | *[!0-9]* | 0) echo "bench.sh: RUNS must be a positive number" >&2; exit 2 ;; esac
 
-for tool in xxd jq /usr/bin/time awk; do
+for tool in xxd jq /usr/bin/time awk sqlite3 psql; do
     if ! command -v "$tool" >/dev/null; then
-        echo "bench.sh: '$tool' is missing (Debian packages: xxd, jq, time)" >&2
+        echo "bench.sh: '$tool' is missing (Debian packages: xxd, jq, time, sqlite3, postgresql-client)" >&2
         exit 1
     fi
 done
@@ -232,8 +232,17 @@ if has archive_bench; then
         files=${TW_BENCH_ARCHIVE_FILES:-10000}
         [ "$engine" = postgresql ] && files=${TW_BENCH_PG_FILES:-1000}
         if out=$("$BIN/archive_bench" import --engine "$engine" --files "$files" --instruments 500 2>>"$WORK/stderr.log"); then
-            row "Archive import, $label" "$(printf '%.1f s, %s files' "$(field import_s "$out")" "$files")" \
-                "$(printf '%.1f s inserts' "$(field insert_s "$out")")" "$(field ratio "$out")" "<=1.5"
+            tool=$([ "$engine" = sqlite ] && echo "sqlite3 .import" || echo "psql \\copy")
+            row "Archive import vs $tool" \
+                "$(printf '%.1f s, %s files/s' "$(field import_s "$out")" "$(field files_per_s "$out")")" \
+                "$(printf '%.1f s, %s files/s' "$(field bulk_s "$out")" "$(field bulk_files_per_s "$out")")" \
+                "$(field bulk_ratio "$out")" "<=1.5"
+            NOTES+="  Archive import, $label, against the program's own prepared INSERTs of the same rows in one"
+            NOTES+=" transaction: $(field insert_s "$out") s, ratio $(field ratio "$out")."$'\n'
+            if [ "$engine" = sqlite ]; then
+                NOTES+="  Archive import vs sqlite3 .import in CPU time (steadier than wall time on a busy machine):"
+                NOTES+=" $(field import_cpu_s "$out") s vs $(field bulk_cpu_s "$out") s, ratio $(field cpu_ratio "$out")."$'\n'
+            fi
             NOTES+="  Archive import, $label: $(field new_sessions "$out") sessions, $(field session_minutes "$out") minutes,"
             NOTES+=" $(field events "$out") events from $(field mib "$out") MiB; decoding $(field decode_s "$out") s,"
             NOTES+=" SHA-256 $(field sha256_s "$out") s; per file $(field batch_ms "$out") ms in one batch,"
