@@ -342,6 +342,8 @@ void ArchiveWindow::BuildLayout() {
     instruments_->setToolTip(
         QStringLiteral("Enter or double-click: the instrument's sessions. The History tab shows "
                        "its audit trail."));
+    instruments_->headerItem()->setToolTip(kInstCounterHours, Capitalised(kCounterHoursMeaning));
+    instruments_->headerItem()->setToolTip(kInstSessionHours, Capitalised(kSessionHoursMeaning));
     instruments_->sortByColumn(kInstSerial, Qt::AscendingOrder);
     instruments_->installEventFilter(this);
     connect(instruments_, &QTreeWidget::itemSelectionChanged, this,
@@ -587,15 +589,15 @@ void ArchiveWindow::ShowInstruments(const std::vector<InstrumentRow>& rows) {
         item->setText(kInstCounterHours, CounterHoursText(r));
         item->setData(kInstCounterHours, kSortRole,
                       QVariant::fromValue<qlonglong>(r.counterMinutes.value_or(-1)));
-        item->setToolTip(kInstCounterHours, Capitalised(kCounterHoursMeaning) +
-                                                (r.counterMinutes
-                                                     ? QStringLiteral(": %1 minutes")
-                                                           .arg(*r.counterMinutes)
-                                                     : QStringLiteral(": none holds it")));
+        item->setToolTip(kInstCounterHours,
+                         Capitalised(kCounterHoursMeaning) + QStringLiteral(": ") +
+                             (r.counterMinutes ? CountedText(*r.counterMinutes, "minute", "minutes")
+                                               : QStringLiteral("no download holds it")));
         item->setText(kInstSessionHours, SessionHoursText(r));
         item->setData(kInstSessionHours, kSortRole, QVariant::fromValue<qlonglong>(r.minutesOfUse));
-        item->setToolTip(kInstSessionHours, Capitalised(kSessionHoursMeaning) +
-                                                QStringLiteral(": %1 minutes").arg(r.minutesOfUse));
+        item->setToolTip(kInstSessionHours,
+                         Capitalised(kSessionHoursMeaning) + QStringLiteral(": ") +
+                             CountedText(r.minutesOfUse, "minute", "minutes"));
         item->setText(kInstLastCalibration, LastCalibrationText(r));
         item->setData(kInstLastCalibration, kSortRole,
                       QVariant::fromValue<qlonglong>(

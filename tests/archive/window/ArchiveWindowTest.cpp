@@ -235,6 +235,11 @@ TEST_F(ArchiveWindowTest, InstrumentsWithTheirServiceFigures) {
     EXPECT_NE(s700->text(kInstCounterHours), s700->text(kInstSessionHours));
     EXPECT_EQ(w.InstrumentList()->headerItem()->text(kInstCounterHours), "Counter hours");
     EXPECT_EQ(w.InstrumentList()->headerItem()->text(kInstSessionHours), "Session hours");
+    EXPECT_EQ(s700->toolTip(kInstSessionHours),
+              QStringLiteral("Its archived sessions' durations added up: %1 minutes")
+                  .arg(archived[2].minutesOfUse));
+    EXPECT_TRUE(w.InstrumentList()->headerItem()->toolTip(kInstCounterHours)
+                    .startsWith("The instrument's own operating-time counter"));
     EXPECT_EQ(s700->text(kInstLastCalibration), LastCalibrationText(archived[2]));
     // The fixture's settings area is all zeros: a counter of 0 against 5 session minutes.
     const QTreeWidgetItem* a100 = RowOf(w.InstrumentList(), 0, "A100");
