@@ -148,7 +148,10 @@ std::unique_ptr<Database> OpenArchive(const ArchiveLocation& location, std::stri
             // of megabytes, and the sessions of one instrument or one person lie on a page each,
             // so that every query read them from the file again. 32 MiB keep them between
             // queries (and transactions, while no other program writes).
-            if (db && !db->ExecuteScript("PRAGMA cache_size = -32768")) {
+            // A batch's savepoint per file keeps the pages it changes in a sub-journal, which
+            // SQLite writes to a temporary file past 64 KiB, as a file's rows are; in memory
+            // they cost no file writes.
+            if (db && !db->ExecuteScript("PRAGMA cache_size = -32768; PRAGMA temp_store = MEMORY")) {
                 error = location.target + ": " + db->LastError();
                 return nullptr;
             }
