@@ -8,8 +8,11 @@
 //       into a new archive, then inserting the very rows that import left in the archive (read back from
 //       it) into another new archive in one transaction with prepared statements, nothing
 //       decoded: the engine's own fastest path; once in the order the import wrote them, once
-//       sorted by instrument. Also the time per file of ImportDataLog (a transaction per file)
-//       on the first 300 files, and decoding and SHA-256 on their own.
+//       sorted by instrument. Then the same rows once more, written as CSV files and loaded into
+//       a new archive by the engine's own bulk loader: the sqlite3 program's .import, or psql's
+//       \copy (the Debian packages sqlite3 and postgresql-client). Also the time per file of
+//       ImportDataLog (a transaction per file) on the first 300 files, and decoding and SHA-256
+//       on their own.
 //   archive_bench query [--sessions N] [--runs R] [--engine sqlite|postgresql]
 //       An archive of N sessions (default 1,000,000) of 500 instruments and 5,000 names, written
 //       straight into the tables (no minutes); the median of R runs (default 21) of FindSessions
