@@ -5,8 +5,8 @@
 //       four sessions with name tags, alarms, logons and errors, made before the clock starts.
 //       The files are taken in the order of their names (instrument after instrument), as a
 //       folder import takes them. Times the import of all of them in ImportBatches of 500 files
-//       into a new archive, then inserting the very rows that import left in the archive (read back from
-//       it) into another new archive in one transaction with prepared statements, nothing
+//       into a new archive, then inserting the very rows that import left in the archive (read back
+//       from it) into another new archive in one transaction with prepared statements, nothing
 //       decoded: the engine's own fastest path; once in the order the import wrote them, once
 //       sorted by instrument. Then the same rows once more, written as CSV files and loaded into
 //       a new archive by the engine's own bulk loader: the sqlite3 program's .import, or psql's
@@ -312,8 +312,8 @@ void WriteCsv(const std::vector<TableRows>& tables, const TextPool& pool,
               const std::filesystem::path& folder, Engine engine) {
     static constexpr char kHex[] = "0123456789abcdef";
     for (const TableRows& t : tables) {
-        const bool inserts = engine == Engine::Sqlite && std::string(t.table->kinds).find('b') !=
-                                                              std::string::npos;
+        const bool inserts =
+            engine == Engine::Sqlite && std::string(t.table->kinds).find('b') != std::string::npos;
         const std::string path =
             (folder / (std::string(t.table->name) + (inserts ? ".sql" : ".csv"))).string();
         std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -387,8 +387,8 @@ double BulkLoad(Engine engine, const std::vector<TableRows>& tables,
         text = ".bail on\nBEGIN;\n";
         for (const TableRows& t : tables) {
             const bool inserts = std::string(t.table->kinds).find('b') != std::string::npos;
-            const std::string file = (folder / (std::string(t.table->name) +
-                                                (inserts ? ".sql" : ".csv"))).string();
+            const std::string file =
+                (folder / (std::string(t.table->name) + (inserts ? ".sql" : ".csv"))).string();
             text += inserts ? ".read " + file + "\n"
                             : ".import --csv " + file + " " + t.table->name + "\n";
         }
@@ -421,8 +421,8 @@ double BulkLoad(Engine engine, const std::vector<TableRows>& tables,
     } else {
         text = "\\set ON_ERROR_STOP on\nBEGIN;\n";
         for (const TableRows& t : tables) {
-            text += std::string("\\copy ") + t.table->name + " (" + t.table->columns +
-                    ") FROM '" + (folder / (std::string(t.table->name) + ".csv")).string() +
+            text += std::string("\\copy ") + t.table->name + " (" + t.table->columns + ") FROM '" +
+                    (folder / (std::string(t.table->name) + ".csv")).string() +
                     "' WITH (FORMAT csv)\n";
         }
         text += "COMMIT;\n";
@@ -430,11 +430,10 @@ double BulkLoad(Engine engine, const std::vector<TableRows>& tables,
     std::fwrite(text.data(), 1, text.size(), out);
     std::fclose(out);
     const std::string command =
-        engine == Engine::Sqlite
-            ? Program("sqlite3", "sqlite3") + " -batch " + ShellQuoted(target) + " < " +
-                  ShellQuoted(script.string())
-            : Program("psql", "postgresql-client") + " -X -q -d " + ShellQuoted(target) +
-                  " -f " + ShellQuoted(script.string());
+        engine == Engine::Sqlite ? Program("sqlite3", "sqlite3") + " -batch " +
+                                       ShellQuoted(target) + " < " + ShellQuoted(script.string())
+                                 : Program("psql", "postgresql-client") + " -X -q -d " +
+                                       ShellQuoted(target) + " -f " + ShellQuoted(script.string());
     const double cpu0 = ChildrenCpuSeconds();
     const auto t0 = Clock::now();
     const int rc = std::system((command + " >/dev/null").c_str());
@@ -532,8 +531,7 @@ int ImportBench(Engine engine, int files, int instruments) {
         const std::vector<TableRows> rows = ReadBack(imported.db(), instruments, false, pool);
         ScratchArchive bulk(engine, "bulk");
         const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() /
-            ("tw_bench_csv_" + std::to_string(::getpid()));
+            std::filesystem::temp_directory_path() / ("tw_bench_csv_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         WriteCsv(rows, pool, folder, engine);
         bulk.Close();
@@ -568,10 +566,10 @@ int ImportBench(Engine engine, int files, int instruments) {
         "cpu_ratio=%.3f%s\n",
         engine == Engine::Sqlite ? "sqlite" : "postgresql", files, instruments,
         static_cast<double>(bytes) / 1048576.0, newSessions, importS, insertS, importS / insertS,
-        decodeS, shaS, single, singleS * 1000.0 / single, importS * 1000.0 / files,
-        sortedS, engine == Engine::Sqlite ? "sqlite3_.import" : "psql_\\copy", bulkS,
-        importS / bulkS, files / importS, files / bulkS, importCpuS, bulkCpuS,
-        importCpuS / bulkCpuS, counts.c_str());
+        decodeS, shaS, single, singleS * 1000.0 / single, importS * 1000.0 / files, sortedS,
+        engine == Engine::Sqlite ? "sqlite3_.import" : "psql_\\copy", bulkS, importS / bulkS,
+        files / importS, files / bulkS, importCpuS, bulkCpuS, importCpuS / bulkCpuS,
+        counts.c_str());
     return lines > 0 ? 0 : 1;
 }
 

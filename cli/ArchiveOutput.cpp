@@ -93,8 +93,8 @@ void WriteInstrumentLines(std::ostream& out, std::span<const archive::Instrument
     for (const archive::InstrumentRow& r : rows) {
         // Counter hours ("-" when no download holds the counter), then session hours.
         out << Field(r.serial) << '\t' << r.lastDownload << '\t' << r.sessions << '\t'
-            << (r.counterMinutes ? archive::HoursText(*r.counterMinutes) : std::string("-"))
-            << '\t' << archive::HoursText(r.minutesOfUse) << '\n';
+            << (r.counterMinutes ? archive::HoursText(*r.counterMinutes) : std::string("-")) << '\t'
+            << archive::HoursText(r.minutesOfUse) << '\n';
     }
 }
 
@@ -102,8 +102,7 @@ void WriteInstrumentsJson(std::ostream& out, std::span<const archive::Instrument
     WriteJsonArray(out, rows, [](const archive::InstrumentRow& r) {
         return "\"serial\": " + JsonString(r.serial) +
                ", \"last_download\": " + JsonString(r.lastDownload) +
-               ", \"sessions\": " + std::to_string(r.sessions) +
-               ", \"counter_hours\": " +
+               ", \"sessions\": " + std::to_string(r.sessions) + ", \"counter_hours\": " +
                (r.counterMinutes ? archive::HoursText(*r.counterMinutes) : std::string("null")) +
                ", \"session_hours\": " + archive::HoursText(r.minutesOfUse) +
                // The same figures exactly, for programs that add them up.

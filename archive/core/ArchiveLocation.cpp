@@ -151,7 +151,8 @@ std::unique_ptr<Database> OpenArchive(const ArchiveLocation& location, std::stri
             // A batch's savepoint per file keeps the pages it changes in a sub-journal, which
             // SQLite writes to a temporary file past 64 KiB, as a file's rows are; in memory
             // they cost no file writes.
-            if (db && !db->ExecuteScript("PRAGMA cache_size = -32768; PRAGMA temp_store = MEMORY")) {
+            if (db &&
+                !db->ExecuteScript("PRAGMA cache_size = -32768; PRAGMA temp_store = MEMORY")) {
                 error = location.target + ": " + db->LastError();
                 return nullptr;
             }

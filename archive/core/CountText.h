@@ -15,9 +15,9 @@ std::string HoursText(int64_t minutes);
 
 // What the two hour figures of an instrument are, in the window's column tool tips and the
 // manual page's words.
-extern const char kCounterHoursTitle[];   // "Counter hours"
+extern const char kCounterHoursTitle[];  // "Counter hours"
 extern const char kCounterHoursMeaning[];
-extern const char kSessionHoursTitle[];   // "Session hours"
+extern const char kSessionHoursTitle[];  // "Session hours"
 extern const char kSessionHoursMeaning[];
 
 }  // namespace tw::archive

@@ -49,9 +49,7 @@ class MultiRowInsert final : public BulkRows {
     void Int(int64_t value) override { values_.emplace_back(value); }
     void Text(std::string_view value) override { values_.emplace_back(std::string(value)); }
 
-    bool EndRow() override {
-        return values_.size() < width_ * kRowsPerInsert || Flush();
-    }
+    bool EndRow() override { return values_.size() < width_ * kRowsPerInsert || Flush(); }
     bool Finish() override { return values_.empty() || Flush(); }
     void Discard() override { values_.clear(); }
     std::size_t Pending() const override { return values_.size() / width_; }
@@ -95,7 +93,7 @@ class MultiRowInsert final : public BulkRows {
     std::size_t width_;
     std::string head_, marks_;
     std::vector<std::unique_ptr<Statement>> statements_;  // by count of rows, 1 to 64
-    std::vector<Value> values_;  // of the rows held back, row after row
+    std::vector<Value> values_;                           // of the rows held back, row after row
 };
 
 }  // namespace

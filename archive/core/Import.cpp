@@ -65,8 +65,8 @@ constexpr const char kDeleteMinutes[] =
 const std::vector<std::string> kMinuteColumns = {"serial",       "start_minute", "seq",
                                                  "minute_index", "record",       "temperature_f",
                                                  "pressure_psi", "flags"};
-const std::vector<std::string> kEventColumns = {"download_sha256",   "file_offset", "serial", "kind",
-                                                "instrument_minute", "record",      "line"};
+const std::vector<std::string> kEventColumns = {
+    "download_sha256", "file_offset", "serial", "kind", "instrument_minute", "record", "line"};
 
 const char* KindName(RecordKind kind) {
     switch (kind) {

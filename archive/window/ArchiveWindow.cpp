@@ -94,7 +94,8 @@ void FitColumnsToWidth(QTreeWidget* list) {
     }
     const int least = list->header()->minimumSectionSize();
     for (int c = 0; c < columns; ++c) {
-        list->setColumnWidth(c, std::max(least, std::min(wanted[static_cast<std::size_t>(c)], cap)));
+        list->setColumnWidth(c,
+                             std::max(least, std::min(wanted[static_cast<std::size_t>(c)], cap)));
     }
 }
 
@@ -333,12 +334,12 @@ void ArchiveWindow::BuildLayout() {
     outer->addWidget(tabs_, 1);
 
     // Instruments.
-    instruments_ = NewList(
-        this, "InstrumentList", QStringLiteral("Instruments"),
-        {QStringLiteral("Serial"), QStringLiteral("Last download"), QStringLiteral("Days since"),
-         QStringLiteral("Sessions"), QString::fromLatin1(kCounterHoursTitle),
-         QString::fromLatin1(kSessionHoursTitle),
-         QStringLiteral("Last calibration"), QStringLiteral("Last self-test")});
+    instruments_ =
+        NewList(this, "InstrumentList", QStringLiteral("Instruments"),
+                {QStringLiteral("Serial"), QStringLiteral("Last download"),
+                 QStringLiteral("Days since"), QStringLiteral("Sessions"),
+                 QString::fromLatin1(kCounterHoursTitle), QString::fromLatin1(kSessionHoursTitle),
+                 QStringLiteral("Last calibration"), QStringLiteral("Last self-test")});
     instruments_->setToolTip(
         QStringLiteral("Enter or double-click: the instrument's sessions. The History tab shows "
                        "its audit trail."));
@@ -595,9 +596,9 @@ void ArchiveWindow::ShowInstruments(const std::vector<InstrumentRow>& rows) {
                                                : QStringLiteral("no download holds it")));
         item->setText(kInstSessionHours, SessionHoursText(r));
         item->setData(kInstSessionHours, kSortRole, QVariant::fromValue<qlonglong>(r.minutesOfUse));
-        item->setToolTip(kInstSessionHours,
-                         Capitalised(kSessionHoursMeaning) + QStringLiteral(": ") +
-                             CountedText(r.minutesOfUse, "minute", "minutes"));
+        item->setToolTip(kInstSessionHours, Capitalised(kSessionHoursMeaning) +
+                                                QStringLiteral(": ") +
+                                                CountedText(r.minutesOfUse, "minute", "minutes"));
         item->setText(kInstLastCalibration, LastCalibrationText(r));
         item->setData(kInstLastCalibration, kSortRole,
                       QVariant::fromValue<qlonglong>(
@@ -722,11 +723,11 @@ void ArchiveWindow::ShowHistory(const std::string& serial, const std::vector<Aud
     history_->setSortingEnabled(true);
     FitColumnsToWidth(history_);
     historyTitle_->setText(
-        rows.empty() ? QStringLiteral("Audit history of %1: nothing recorded.").arg(Utf8(serial))
-                     : QStringLiteral("Audit history of %1: %2.")
-                           .arg(Utf8(serial))
-                           .arg(CountedText(static_cast<int64_t>(rows.size()), "record",
-                                            "records")));
+        rows.empty()
+            ? QStringLiteral("Audit history of %1: nothing recorded.").arg(Utf8(serial))
+            : QStringLiteral("Audit history of %1: %2.")
+                  .arg(Utf8(serial))
+                  .arg(CountedText(static_cast<int64_t>(rows.size()), "record", "records")));
 }
 
 void ArchiveWindow::OpenSession(const QModelIndex& index) {
@@ -857,12 +858,12 @@ void ArchiveWindow::ImportFiles(const QStringList& files) {
         }
         return [this, imported, already, newSessions, problems] {
             import_->setEnabled(true);
-            SetStatus(QStringLiteral("Imported %1 (%2); %3; %4 failed.")
-                          .arg(CountedText(imported, "file", "files"))
-                          .arg(CountedText(newSessions, "new session", "new sessions"))
-                          .arg(CountedText(already, "was archived already",
-                                           "were archived already"))
-                          .arg(problems.size()));
+            SetStatus(
+                QStringLiteral("Imported %1 (%2); %3; %4 failed.")
+                    .arg(CountedText(imported, "file", "files"))
+                    .arg(CountedText(newSessions, "new session", "new sessions"))
+                    .arg(CountedText(already, "was archived already", "were archived already"))
+                    .arg(problems.size()));
             if (!problems.isEmpty()) {
                 controls::ShowMsgDlg(QStringLiteral("These files were not archived:\n") +
                                          problems.join(QLatin1Char('\n')),

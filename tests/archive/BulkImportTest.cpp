@@ -113,14 +113,13 @@ class BulkImportTest : public ArchiveTest {
                   events);
     }
 
-    std::string Sha(const Bytes& bytes) {
-        return DecodeDataLog(bytes, "x.DataLog").sha256;
-    }
+    std::string Sha(const Bytes& bytes) { return DecodeDataLog(bytes, "x.DataLog").sha256; }
 
     // Makes the engine refuse one row of session_minutes of `serial` (the one of sequence
     // number `seq`), as a server refuses a row that breaks a constraint.
     void RefuseMinute(const std::string& serial, int seq) {
-        const std::string when = "NEW.serial = '" + serial + "' AND NEW.seq = " + std::to_string(seq);
+        const std::string when =
+            "NEW.serial = '" + serial + "' AND NEW.seq = " + std::to_string(seq);
         const std::string sql =
             GetParam() == Engine::Sqlite
                 ? "CREATE TRIGGER refuse BEFORE INSERT ON session_minutes WHEN " + when +
@@ -142,9 +141,10 @@ class BulkImportTest : public ArchiveTest {
 TEST_P(BulkImportTest, TheRowsAreTheDecodersWhateverTheTextsHold) {
     for (const bool batched : {false, true}) {
         SCOPED_TRACE(batched ? "one batch" : "file by file");
-        ASSERT_TRUE(db().ExecuteScript("DELETE FROM events; DELETE FROM session_minutes; "
-                                       "DELETE FROM sessions; DELETE FROM download_bytes; "
-                                       "DELETE FROM downloads; DELETE FROM instruments;"))
+        ASSERT_TRUE(
+            db().ExecuteScript("DELETE FROM events; DELETE FROM session_minutes; "
+                               "DELETE FROM sessions; DELETE FROM download_bytes; "
+                               "DELETE FROM downloads; DELETE FROM instruments;"))
             << db().LastError();
         std::vector<FleetFile> files;
         for (std::size_t k = 0; k < kSerials.size(); ++k) {
@@ -185,9 +185,10 @@ TEST_P(BulkImportTest, ARowRefusedMidwayLeavesNothingOfItsFile) {
     RefuseMinute("R900", 70);
     for (const bool batched : {false, true}) {
         SCOPED_TRACE(batched ? "ImportFiles, one batch" : "ImportDataLog, file by file");
-        ASSERT_TRUE(db().ExecuteScript("DELETE FROM events; DELETE FROM session_minutes; "
-                                       "DELETE FROM sessions; DELETE FROM download_bytes; "
-                                       "DELETE FROM downloads; DELETE FROM instruments;"))
+        ASSERT_TRUE(
+            db().ExecuteScript("DELETE FROM events; DELETE FROM session_minutes; "
+                               "DELETE FROM sessions; DELETE FROM download_bytes; "
+                               "DELETE FROM downloads; DELETE FROM instruments;"))
             << db().LastError();
         std::vector<ImportResult> results;
         if (batched) {
@@ -196,10 +197,9 @@ TEST_P(BulkImportTest, ARowRefusedMidwayLeavesNothingOfItsFile) {
                 paths.push_back({WriteFile(f->name, f->bytes), {}});
             }
             ImportFilesOptions options;
-            EXPECT_FALSE(ImportFiles(db(), paths, options,
-                                     [&results](const FileToImport&, const ImportResult& r) {
-                                         results.push_back(r);
-                                     }));
+            EXPECT_FALSE(ImportFiles(
+                db(), paths, options,
+                [&results](const FileToImport&, const ImportResult& r) { results.push_back(r); }));
         } else {
             for (const FleetFile* f : {&before, &refused, &after}) {
                 results.push_back(ImportDataLog(db(), f->bytes, f->name));
@@ -213,8 +213,8 @@ TEST_P(BulkImportTest, ARowRefusedMidwayLeavesNothingOfItsFile) {
         EXPECT_NE(results[1].error.find("refused by the test"), std::string::npos)
             << results[1].error;
         EXPECT_TRUE(results[2].ok) << results[2].error;
-        for (const char* table : {"instruments", "downloads", "sessions", "session_minutes",
-                                  "events"}) {
+        for (const char* table :
+             {"instruments", "downloads", "sessions", "session_minutes", "events"}) {
             EXPECT_EQ(RowsOf(table, "R900"), 0) << table;
         }
         EXPECT_EQ(Scalar("SELECT count(*) FROM download_bytes WHERE download_sha256 = ?",

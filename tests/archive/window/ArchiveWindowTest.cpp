@@ -238,7 +238,9 @@ TEST_F(ArchiveWindowTest, InstrumentsWithTheirServiceFigures) {
     EXPECT_EQ(s700->toolTip(kInstSessionHours),
               QStringLiteral("Its archived sessions' durations added up: %1 minutes")
                   .arg(archived[2].minutesOfUse));
-    EXPECT_TRUE(w.InstrumentList()->headerItem()->toolTip(kInstCounterHours)
+    EXPECT_TRUE(w.InstrumentList()
+                    ->headerItem()
+                    ->toolTip(kInstCounterHours)
                     .startsWith("The instrument's own operating-time counter"));
     EXPECT_EQ(s700->text(kInstLastCalibration), LastCalibrationText(archived[2]));
     // The fixture's settings area is all zeros: a counter of 0 against 5 session minutes.
@@ -437,13 +439,20 @@ TEST_F(ArchiveWindowTest, TheHistoryPageShowsEveryColumnAt1600Pixels) {
     EXPECT_EQ(w.HistoryTitle()->text(), "Audit history of B200: 1 record.");
 
     std::string settings;
-    for (int i = 0; i < 40; ++i) settings += "Setting" + std::to_string(i) + "=" + std::to_string(i * 7) + " ";
+    for (int i = 0; i < 40; ++i)
+        settings += "Setting" + std::to_string(i) + "=" + std::to_string(i * 7) + " ";
     std::string error;
     auto db = OpenArchive({ArchiveLocation::Kind::Sqlite, ArchivePath()}, error);
     ASSERT_NE(db, nullptr) << error;
     ASSERT_TRUE(AppendAudit(*db,
-                            {{2020, 3, 3, 8, 0, 0, 0}, "WORKSHOP-NORTH-07", "technician.long",
-                             3, "B200", "Write Settings", settings, settings + "Changed=1",
+                            {{2020, 3, 3, 8, 0, 0, 0},
+                             "WORKSHOP-NORTH-07",
+                             "technician.long",
+                             3,
+                             "B200",
+                             "Write Settings",
+                             settings,
+                             settings + "Changed=1",
                              "failed: no answer"},
                             error))
         << error;
