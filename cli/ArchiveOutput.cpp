@@ -108,7 +108,9 @@ void WriteInstrumentsJson(std::ostream& out, std::span<const archive::Instrument
                // The same figures exactly, for programs that add them up.
                ", \"counter_minutes\": " +
                (r.counterMinutes ? std::to_string(*r.counterMinutes) : std::string("null")) +
-               ", \"session_minutes\": " + std::to_string(r.minutesOfUse);
+               ", \"session_minutes\": " + std::to_string(r.minutesOfUse) +
+               // The name earlier versions gave the session minutes, kept for scripts that read it.
+               ", \"minutes_of_use\": " + std::to_string(r.minutesOfUse);
     });
 }
 

@@ -149,11 +149,11 @@ TEST_P(ArchiveCommands, InstrumentsHistoryAndJson) {
        "  {\"serial\": \"A100\", \"last_download\": \"2020-01-12 09:30\", "
        "\"sessions\": 2, "
        "\"counter_hours\": 0.0, \"session_hours\": 0.1, \"counter_minutes\": 0, "
-       "\"session_minutes\": 5},\n"
+       "\"session_minutes\": 5, \"minutes_of_use\": 5},\n"
        "  {\"serial\": \"B200\", \"last_download\": \"2020-02-02 07:00\", "
        "\"sessions\": 2, "
        "\"counter_hours\": 0.0, \"session_hours\": 0.1, \"counter_minutes\": 0, "
-       "\"session_minutes\": 3}\n"
+       "\"session_minutes\": 3, \"minutes_of_use\": 3}\n"
        "]\n"},
       // A tab inside a value prints as a blank in the line, escaped in JSON.
       {{"history", "A100"},
