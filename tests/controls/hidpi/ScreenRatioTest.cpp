@@ -72,6 +72,10 @@ class ScreenRatio : public ::testing::Test {
 };
 
 TEST_F(ScreenRatio, FramesAreEquallyThickAndReachTheEdge) {
+    // The frames measured are those of controls without the focus: the control that has it
+    // (the button, the form's first Tab stop) draws its focus mark inside its frame.
+    if (QWidget* focused = form_.focusWidget()) focused->clearFocus();
+    QCoreApplication::processEvents();
     const QImage shot = form_.grab().toImage();
     EXPECT_EQ(shot.devicePixelRatio(), ratio_);
     SaveShot(shot, QStringLiteral("screen-form"));
