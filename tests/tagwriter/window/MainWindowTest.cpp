@@ -24,23 +24,45 @@
 namespace tw::tagwriter::test {
 namespace {
 
-TEST(TagWriterInMainWindow, MenuWaitsForTheBoxAndTheLogShowsEachRequest) {
+// A program in a folder of its own (with `settings` as its settings file, when given), its one
+// box the simulator built from `config`.
+struct SimProgram {
+    explicit SimProgram(const sim::SimConfig& config = {}, const char* settings = nullptr) {
+        program.programFolder = folder.path().toStdString();
+        program.settingsPath = folder.filePath("tarnwick.ini").toStdString();
+        if (settings != nullptr) {
+            QFile ini(folder.filePath("tarnwick.ini"));
+            if (ini.open(QIODevice::WriteOnly)) ini.write(settings);
+        }
+        program.clock = std::make_unique<FakeClock>();
+        auto made = sim::MakeSimBox(*program.clock, config);
+        box = made.get();
+        std::vector<std::unique_ptr<BoxDriver>> drivers;
+        drivers.push_back(std::move(made));
+        program.link = std::make_unique<BoxLink>(std::move(drivers), *program.clock);
+    }
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QFile ini(folder.filePath("tarnwick.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Settings]\nDebug=1\n");
-    ini.close();
-
     shell::Program program;
-    program.programFolder = folder.path().toStdString();
-    program.settingsPath = ini.fileName().toStdString();
-    program.clock = std::make_unique<FakeClock>();
+    sim::SimBox* box = nullptr;
+};
+
+shell::ToolWindow* NewTagWriter(shell::TMainForm& main) {
+    return new TTagWriteMainForm(main.program());
+}
+
+// Shows the main window and opens the tag writer in it, as its picture button does.
+TTagWriteMainForm* OpenTagWriter(shell::TMainForm& main) {
+    main.show();
+    main.agWriter1Click();
+    return qobject_cast<TTagWriteMainForm*>(main.TagWriterWindow());
+}
+
+TEST(TagWriterInMainWindow, MenuWaitsForTheBoxAndTheLogShowsEachRequest) {
     sim::SimConfig config;
     config.faults = {sim::SimFault::Silence().For(sim::FaultTarget::Box('R'))};
-    std::vector<std::unique_ptr<BoxDriver>> drivers;
-    drivers.push_back(sim::MakeSimBox(*program.clock, config));
-    program.link = std::make_unique<BoxLink>(std::move(drivers), *program.clock);
+    SimProgram setup(config, "[Settings]\nDebug=1\n");
+    ASSERT_TRUE(setup.folder.isValid());
+    shell::Program& program = setup.program;
 
     shell::TMainForm* mainWindow = nullptr;
     struct Seen {
@@ -56,14 +78,10 @@ TEST(TagWriterInMainWindow, MenuWaitsForTheBoxAndTheLogShowsEachRequest) {
         return controls::mrOk;
     });
 
-    shell::TMainForm main(program, {}, [](shell::TMainForm& m) -> shell::ToolWindow* {
-        return new TTagWriteMainForm(m.program());
-    });
+    shell::TMainForm main(program, {}, NewTagWriter);
     mainWindow = &main;
     ASSERT_TRUE(program.BoxReady);
-    main.show();
-    main.agWriter1Click();
-    auto* tool = qobject_cast<TTagWriteMainForm*>(main.TagWriterWindow());
+    auto* tool = OpenTagWriter(main);
     ASSERT_NE(tool, nullptr);
     ASSERT_TRUE(tool->isVisible());
     ASSERT_TRUE(tool->ReadTagBtn()->isEnabled());
@@ -88,30 +106,18 @@ TEST(TagWriterInMainWindow, MenuWaitsForTheBoxAndTheLogShowsEachRequest) {
 }
 
 TEST(TagWriterInMainWindow, RetryFindsABoxPluggedInLaterAndEnablesTheButtons) {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    shell::Program program;
-    program.programFolder = folder.path().toStdString();
-    program.settingsPath = folder.filePath("tarnwick.ini").toStdString();
-    program.clock = std::make_unique<FakeClock>();
-    auto box = sim::MakeSimBox(*program.clock);
-    sim::SimBox& sim = *box;
+    SimProgram setup;
+    ASSERT_TRUE(setup.folder.isValid());
+    sim::SimBox& sim = *setup.box;
     sim.PullOut();
-    std::vector<std::unique_ptr<BoxDriver>> drivers;
-    drivers.push_back(std::move(box));
-    program.link = std::make_unique<BoxLink>(std::move(drivers), *program.clock);
     std::vector<std::string> seen;
     controls::ScopedMsgDlgHandler messages([&](const controls::MsgDlgRequest& r) -> int16_t {
         seen.push_back(r.text.toStdString());
         return controls::mrOk;
     });
 
-    shell::TMainForm main(program, {}, [](shell::TMainForm& m) -> shell::ToolWindow* {
-        return new TTagWriteMainForm(m.program());
-    });
-    main.show();
-    main.agWriter1Click();
-    auto* tool = qobject_cast<TTagWriteMainForm*>(main.TagWriterWindow());
+    shell::TMainForm main(setup.program, {}, NewTagWriter);
+    auto* tool = OpenTagWriter(main);
     ASSERT_NE(tool, nullptr);
     EXPECT_FALSE(tool->ReadTagBtn()->isEnabled());
     EXPECT_FALSE(tool->WriteTagBtn()->isEnabled());
@@ -132,30 +138,19 @@ TEST(TagWriterInMainWindow, RetryFindsABoxPluggedInLaterAndEnablesTheButtons) {
 // Read Tag and Write Tag say in the main window's status bar how they ended, as the instrument
 // window's actions do: what the tag holds, what was written and whether it read back so.
 TEST(TagWriterInMainWindow, ReadAndWriteReportInTheStatusBar) {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    shell::Program program;
-    program.programFolder = folder.path().toStdString();
-    program.settingsPath = folder.filePath("tarnwick.ini").toStdString();
-    program.clock = std::make_unique<FakeClock>();
     sim::SimConfig config;
     config.box.tag = "P:ENGINE 7";
     // The second write goes unanswered.
     config.faults = {sim::SimFault::Silence().For(sim::FaultTarget::Box('W')).PassFirst(1)};
-    std::vector<std::unique_ptr<BoxDriver>> drivers;
-    drivers.push_back(sim::MakeSimBox(*program.clock, config));
-    program.link = std::make_unique<BoxLink>(std::move(drivers), *program.clock);
+    SimProgram setup(config);
+    ASSERT_TRUE(setup.folder.isValid());
     std::vector<std::string> seen;
     controls::ScopedMsgDlgHandler messages([&](const controls::MsgDlgRequest& r) -> int16_t {
         seen.push_back(r.text.toStdString());
         return controls::mrOk;
     });
-    shell::TMainForm main(program, {}, [](shell::TMainForm& m) -> shell::ToolWindow* {
-        return new TTagWriteMainForm(m.program());
-    });
-    main.show();
-    main.agWriter1Click();
-    auto* tool = qobject_cast<TTagWriteMainForm*>(main.TagWriterWindow());
+    shell::TMainForm main(setup.program, {}, NewTagWriter);
+    auto* tool = OpenTagWriter(main);
     ASSERT_NE(tool, nullptr);
     const auto status = [&main] {
         // "hh:nn:ss  text"
