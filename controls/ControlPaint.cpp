@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "controls/WindowFill.h"
+
 namespace tw::controls {
 
 void DrawLineTo(QPainter& p, int x1, int y1, int x2, int y2) {
@@ -182,10 +184,7 @@ void PaintFlatFrame(QPainter& p, const QRect& outer, const QColor& border, const
 
 QColor FocusMarkColor(const TextFill& on) {
     const QColor frame = LibraryTheme().FrameColor();
-    const double a = RelativeLuminance(frame);
-    const double b = RelativeLuminance(on.fill);
-    const double contrast = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-    return contrast >= 4.5 ? frame : on.text;
+    return ContrastRatio(frame, on.fill) >= kTextContrast ? frame : on.text;
 }
 
 void PaintFocusMark(QPainter& p, const QRect& outer, const TextFill& on) {
