@@ -126,6 +126,18 @@ struct SimpleCase {
     const char* expected;
 };
 
+// Types each case's keys into the time field of format `fs` and checks what it then shows.
+template <std::size_t N>
+void ExpectTimeTyping(const SimpleCase (&cases)[N], const FormatSettings& fs) {
+    for (const SimpleCase& c : cases) {
+        SCOPED_TRACE(std::string("start=") + c.start + " keys=" + c.keys);
+        EditState s = Text(QString::fromUtf8(c.start), c.selectAll);
+        Type(s, QString::fromUtf8(c.keys),
+             [&](EditState& e, QChar& ch) { return TimeKeyFilter(e, ch, fs, kNow); });
+        EXPECT_EQ(s.text.toStdString(), c.expected);
+    }
+}
+
 TEST(TimeKeyFilter, CompletesTheSeparatorAndStopsAtFiveCharacters) {
     const FormatSettings fs = test::GermanFormat();
     const SimpleCase cases[] = {
@@ -137,13 +149,7 @@ TEST(TimeKeyFilter, CompletesTheSeparatorAndStopsAtFiveCharacters) {
         {"08:30", true, "1", "1"},    {"08:30", false, "\b\b45", "08:45"},
         {"0", false, "9", "09"},
     };
-    for (const SimpleCase& c : cases) {
-        SCOPED_TRACE(std::string("start=") + c.start + " keys=" + c.keys);
-        EditState s = Text(QString::fromUtf8(c.start), c.selectAll);
-        Type(s, QString::fromUtf8(c.keys),
-             [&](EditState& e, QChar& ch) { return TimeKeyFilter(e, ch, fs, kNow); });
-        EXPECT_EQ(s.text.toStdString(), c.expected);
-    }
+    ExpectTimeTyping(cases, fs);
     EditState s = Text("08:30");
     EXPECT_EQ(Type(s, "+", [&](EditState& e, QChar& ch) { return TimeKeyFilter(e, ch, fs, kNow); }),
               FilterAction::StepInputPlus);
@@ -162,13 +168,7 @@ TEST(TimeKeyFilter, TypesTheSeparatorItShows) {
         {"", false, "9.5", "09.5"},
         {"", false, "10:", "10"},
     };
-    for (const SimpleCase& c : cases) {
-        SCOPED_TRACE(std::string("start=") + c.start + " keys=" + c.keys);
-        EditState s = Text(QString::fromUtf8(c.start), c.selectAll);
-        Type(s, QString::fromUtf8(c.keys),
-             [&](EditState& e, QChar& ch) { return TimeKeyFilter(e, ch, fs, kNow); });
-        EXPECT_EQ(s.text.toStdString(), c.expected);
-    }
+    ExpectTimeTyping(cases, fs);
 }
 
 TEST(TimeKeyFilter, NowUsesTheFirstFiveCharactersOfTheLongTimeFormat) {
