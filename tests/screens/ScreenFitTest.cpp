@@ -19,6 +19,7 @@
 #include "instrument/QelLinkMain.h"
 #include "shell/InfoMain.h"
 #include "shell/MainForm.h"
+#include "tests/screens/ProgramMainWindow.h"
 #include "shell/PwdForm.h"
 #include "shell/core/VersionText.h"
 #include "tagwriter/TagWriterMain.h"
@@ -56,14 +57,7 @@ class ScreenFit : public ::testing::Test {
   protected:
     void SetUp() override {
         std::ofstream(shell_.program.settingsPath) << "[Settings]\nDebug=True\n";
-        main_ = std::make_unique<shell::TMainForm>(
-            shell_.program,
-            [](shell::TMainForm& m) -> shell::ToolWindow* {
-                return new instrument::TQELLinkMainForm(m.program(), m.AccessLevel());
-            },
-            [](shell::TMainForm& m) -> shell::ToolWindow* {
-                return new tagwriter::TTagWriteMainForm(m.program());
-            });
+        main_ = MakeProgramMainWindow(shell_.program);
         main_->showMaximized();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
     }

@@ -27,6 +27,7 @@
 #include "instrument/QelLinkMain.h"
 #include "shell/InfoMain.h"
 #include "shell/MainForm.h"
+#include "tests/screens/ProgramMainWindow.h"
 #include "shell/PwdForm.h"
 #include "tagwriter/TagWriterMain.h"
 #include "tests/shell/window/ShellFixture.h"
@@ -44,14 +45,7 @@ struct RunningProgram {
 
     RunningProgram() {
         std::ofstream(shell.program.settingsPath) << "[Settings]\nDebug=True\n";
-        main = std::make_unique<shell::TMainForm>(
-            shell.program,
-            [](shell::TMainForm& m) -> shell::ToolWindow* {
-                return new instrument::TQELLinkMainForm(m.program(), m.AccessLevel());
-            },
-            [](shell::TMainForm& m) -> shell::ToolWindow* {
-                return new tagwriter::TTagWriteMainForm(m.program());
-            });
+        main = MakeProgramMainWindow(shell.program);
         main->showMaximized();
     }
 

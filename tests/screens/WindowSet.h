@@ -28,6 +28,7 @@
 #include "instrument/QelLinkMain.h"
 #include "shell/InfoMain.h"
 #include "shell/MainForm.h"
+#include "tests/screens/ProgramMainWindow.h"
 #include "shell/PwdForm.h"
 #include "tagwriter/TagWriterMain.h"
 #include "tests/shell/window/ShellFixture.h"
@@ -114,14 +115,7 @@ class WindowSet {
     }
 
     shell::TMainForm* MakeMain() {
-        main_ = std::make_unique<shell::TMainForm>(
-            shell_.program,
-            [](shell::TMainForm& m) -> shell::ToolWindow* {
-                return new instrument::TQELLinkMainForm(m.program(), m.AccessLevel());
-            },
-            [](shell::TMainForm& m) -> shell::ToolWindow* {
-                return new tagwriter::TTagWriteMainForm(m.program());
-            });
+        main_ = MakeProgramMainWindow(shell_.program);
         return main_.get();
     }
 
